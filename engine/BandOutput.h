@@ -1,0 +1,14 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+
+/** One band's output controls: its switches and its gain stage. */
+struct BandOutput
+{
+    juce::AudioParameterBool* bypassedParam = nullptr;
+    juce::AudioParameterBool* muteParam = nullptr;
+    juce::AudioParameterBool* soloParam = nullptr;
+    juce::AudioParameterFloat* gainParam = nullptr;
+    juce::dsp::Gain<float> gain;
+};

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "engine/BandOutput.h"
+#include "engine/Parameters.h"
+#include "engine/WavetableLfo.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <atomic>
+
+namespace audio_plugin
+{
+/** The three-band tremolo: splits the signal at two crossovers, multiplies each
+    band by its own oscillator's gain curve and sums the bands back. */
+class AudioPluginAudioProcessor : public juce::AudioProcessor,
+                                  public juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    static constexpr int numBands = 3;
+    static constexpr int fftSize = 4096;
+    static constexpr int numDisplayBins = 512;
+
+    AudioPluginAudioProcessor();
+    ~AudioPluginAudioProcessor() override;
+
+    const juce::String getName() const override;
+
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using AudioProcessor::processBlock;
+
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    /** A meter's level in dB: inOrOut 0 input, 1 output; channel 0 left, 1 right. */
+    float getRmsLevel (int inOrOut, int channel) const;
+
+    /** 1 feeds the spectrum right after the input gain, 0 after the output gain. */
+    void setFftPreProcessing (int pickoffIndex);
+
+    juce::AudioProcessorValueTreeState valueTreeState;
+    std::array<WavetableLfo, numBands> bandLfos;
+
+private:
+    std::array<float, fftSize> fftFifo {};
+
+public:
+    /** The spectrum hand-over: filled by the audio thread while fftBlockReady is
+        clear, transformed in place by the editor while it is set. */
+    std::array<float, 2 * fftSize> fftData {};
+    std::array<float, numDisplayBins> fftDisplayData {};
+    std::atomic<bool> fftBlockReady { false };
+
+private:
+    int fftFifoIndex = 0;
+    std::array<std::atomic<bool>, numBands> lfoDirty { { { true }, { true }, { true } } };
+    double lastPpqPosition = 0.0;
+    std::array<float, numBands> previousMultipliers {};
+    bool wasPlaying = false;
+    bool wasStopped = true;
+    bool multipliersChanged = true;
+    std::atomic<bool> fftPreProcessing { false };
+    juce::AudioPlayHead::CurrentPositionInfo positionInfo;
+    juce::AudioPlayHead* playHead = nullptr;
+
+    juce::dsp::LinkwitzRileyFilter<float> LP1, AP2, HP1, LP2, HP2;
+    juce::AudioParameterFloat* lowMidCrossoverParam = nullptr;
+    juce::AudioParameterFloat* midHighCrossoverParam = nullptr;
+
+    juce::dsp::Gain<float> inputGainStage, outputGainStage;
+    juce::AudioParameterFloat* inputGainParam = nullptr;
+    juce::AudioParameterFloat* outputGainParam = nullptr;
+
+public:
+    juce::AudioParameterBool* showLowBandInScopeParam = nullptr;
+    juce::AudioParameterBool* showMidBandInScopeParam = nullptr;
+    juce::AudioParameterBool* showHighBandInScopeParam = nullptr;
+    juce::AudioParameterBool* stackAllBandsParam = nullptr;
+    juce::AudioParameterFloat* scopePoint1Param = nullptr;
+    juce::AudioParameterFloat* scopePoint2Param = nullptr;
+    juce::AudioParameterBool* showFftParam = nullptr;
+    juce::AudioParameterChoice* fftPickoffPointParam = nullptr;
+
+private:
+    enum Meter { inputLeft, inputRight, outputLeft, outputRight, numMeters };
+
+    std::array<juce::LinearSmoothedValue<float>, numMeters> rmsLevels;
+    std::array<std::atomic<float>, numMeters> meterReadouts {};
+    std::array<BandOutput, numBands> bandOutputs;
+    std::array<juce::AudioBuffer<float>, numBands> bandBuffers;
+
+    void bindParameters();
+    void addParameterListeners();
+
+    void readPlayHead();
+    void updateParametersForBlock();
+    void syncPhaseToHost (WavetableLfo& lfo);
+    void splitBands (const juce::AudioBuffer<float>& buffer);
+    void applyLfos();
+    void sumBands (juce::AudioBuffer<float>& buffer);
+    void updateMeters (int leftMeter, int rightMeter, const juce::AudioBuffer<float>& buffer);
+    void pushIntoFftFifo (const juce::AudioBuffer<float>& buffer);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioPluginAudioProcessor)
+};
+} // namespace audio_plugin
