@@ -1,0 +1,271 @@
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivstunits.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+
+// The names a host lists, in its order; the wrapper's bypass follows them.
+const char* const hostParameterNames[] = {
+    "Input Gain", "Low-Mid Crossover Freq", "Mid-High Crossover Freq",
+    "Waveshape Low Band", "Waveshape Mid Band", "Waveshape High Band",
+    "Depth Low Band", "Depth Mid Band", "Depth High Band",
+    "Skew Low Band", "Skew Mid Band", "Skew High Band",
+    "Invert Low Band", "Invert Mid Band", "Invert High Band",
+    "Sync to Host Low Band", "Sync to Host Mid Band", "Sync to Host High Band",
+    "Rate Low Band", "Rate Mid Band", "Rate High Band",
+    "Multiplier Low Band", "Multiplier Mid Band", "Multiplier High Band",
+    "Relative Phase Low Band", "Relative Phase Mid Band", "Relative Phase High Band",
+    "Bypassed Low Band", "Bypassed Mid Band", "Bypassed High Band",
+    "Mute Low Band", "Mute Mid Band", "Mute High Band",
+    "Solo Low Band", "Solo Mid Band", "Solo High Band",
+    "Low Output Gain", "Mid Output Gain", "High Output Gain",
+    "Output Gain",
+    "Show Low Band In Scope", "Show Mid Band In Scope", "Show High Band In Scope", "Stack All Bands",
+    "Scope Point 1", "Scope Point 2", "Show FFT", "FFT Pickoff Point"
+};
+
+constexpr int numEffectParameters = (int) std::size (hostParameterNames);
+
+using Layout = juce::AudioProcessor::BusesLayout;
+
+Layout makeLayout (const juce::AudioChannelSet& input, const juce::AudioChannelSet& output)
+{
+    Layout layout;
+    layout.inputBuses.add (input);
+    layout.outputBuses.add (output);
+    return layout;
+}
+
+/** The module's IComponent, which JUCE's VST3 host hands out through its extensions. */
+struct ComponentFinder : juce::ExtensionsVisitor
+{
+    void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+
+    Steinberg::Vst::IComponent* component = nullptr;
+};
+
+juce::String toString (const Steinberg::Vst::String128 text)
+{
+    return juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (text)));
+}
+
+class HostedPlugin : public testing::Test
+{
+protected:
+    HostedPlugin()
+    {
+        formats.addFormat (new juce::VST3PluginFormat());
+
+        juce::OwnedArray<juce::PluginDescription> found;
+        juce::VST3PluginFormat().findAllTypesForFile (found, DRAVELIN_VST3_BUNDLE);
+
+        if (found.size() == 1)
+            description = *found.getFirst();
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> load()
+    {
+        juce::String error;
+        auto instance = formats.createPluginInstance (description, sampleRate, blockSize, error);
+        EXPECT_NE (instance, nullptr) << "cannot load " << DRAVELIN_VST3_BUNDLE << ": " << error;
+        return instance;
+    }
+
+    /** Runs a 440 Hz sine through the plug-in for about a second and returns
+        everything that came out. */
+    static juce::AudioBuffer<float> processSine (juce::AudioPluginInstance& plugin, int numChannels)
+    {
+        constexpr int numBlocks = 94;
+        constexpr float amplitude = 0.5f;
+        const auto phasePerSample = juce::MathConstants<double>::twoPi * 440.0 / sampleRate;
+
+        plugin.prepareToPlay (sampleRate, blockSize);
+
+        juce::AudioBuffer<float> output (numChannels, numBlocks * blockSize);
+        juce::AudioBuffer<float> block (numChannels, blockSize);
+        juce::MidiBuffer midi;
+
+        for (int b = 0; b < numBlocks; ++b)
+        {
+            for (int i = 0; i < blockSize; ++i)
+                for (int channel = 0; channel < numChannels; ++channel)
+                    block.setSample (channel, i, amplitude * (float) std::sin (phasePerSample * (b * blockSize + i)));
+
+            plugin.processBlock (block, midi);
+
+            for (int channel = 0; channel < numChannels; ++channel)
+                output.copyFrom (channel, b * blockSize, block, channel, 0, blockSize);
+        }
+
+        plugin.releaseResources();
+        return output;
+    }
+
+    static void expectProcessedSine (const juce::AudioBuffer<float>& output)
+    {
+        // The gains fade in from silence over 50 ms, then the modulated sine is heard.
+        const auto fadeInSamples = (int) (0.05 * sampleRate);
+        const auto heardFrom = 2 * fadeInSamples;
+
+        for (int channel = 0; channel < output.getNumChannels(); ++channel)
+        {
+            const auto* samples = output.getReadPointer (channel);
+            EXPECT_TRUE (std::all_of (samples, samples + output.getNumSamples(), [] (float s) { return std::isfinite (s); }))
+                << "channel " << channel;
+
+            EXPECT_LT (output.getMagnitude (channel, 0, 32), 0.01f) << "channel " << channel << " starts without a fade";
+            EXPECT_GT (output.getRMSLevel (channel, heardFrom, output.getNumSamples() - heardFrom), 0.05f)
+                << "channel " << channel << " is silent";
+        }
+    }
+
+    juce::AudioPluginFormatManager formats;
+    juce::PluginDescription description;
+};
+
+TEST_F (HostedPlugin, DescribesItselfAsTheCompanysModulationEffect)
+{
+    ASSERT_EQ (description.pluginFormatName, "VST3") << DRAVELIN_VST3_BUNDLE << " holds no single effect";
+
+    EXPECT_EQ (description.name, "Dravelin");
+    EXPECT_EQ (description.manufacturerName, "Grevmantle Audio");
+    EXPECT_EQ (description.version, "1.0.1");
+    EXPECT_FALSE (description.isInstrument);
+
+    const auto categories = juce::StringArray::fromTokens (description.category, "|", {});
+    EXPECT_TRUE (categories.contains ("Fx")) << description.category;
+    EXPECT_TRUE (categories.contains ("Modulation")) << description.category;
+
+    EXPECT_EQ (description.numInputChannels, 2);
+    EXPECT_EQ (description.numOutputChannels, 2);
+
+    const auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+    EXPECT_EQ (plugin->getName(), "Dravelin");
+    EXPECT_EQ (plugin->getLatencySamples(), 0);
+    EXPECT_EQ (plugin->getTailLengthSeconds(), 0.0);
+    EXPECT_FALSE (plugin->acceptsMidi());
+    EXPECT_FALSE (plugin->producesMidi());
+}
+
+TEST_F (HostedPlugin, ListsTheEffectParametersInOrderThenTheBypass)
+{
+    const auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+
+    const auto& parameters = plugin->getParameters();
+    ASSERT_EQ (parameters.size(), numEffectParameters + 1);
+
+    for (int i = 0; i < numEffectParameters; ++i)
+    {
+        EXPECT_EQ (parameters[i]->getName (128), hostParameterNames[i]) << "host parameter " << i + 1;
+        EXPECT_TRUE (parameters[i]->isAutomatable()) << hostParameterNames[i];
+    }
+
+    EXPECT_EQ (plugin->getBypassParameter(), parameters.getLast());
+}
+
+TEST_F (HostedPlugin, OffersOneNamedProgram)
+{
+    const auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+
+    ComponentFinder finder;
+    plugin->getExtensions (finder);
+    ASSERT_NE (finder.component, nullptr);
+
+    Steinberg::Vst::IUnitInfo* units = nullptr;
+    ASSERT_EQ (finder.component->queryInterface (Steinberg::Vst::IUnitInfo_iid, reinterpret_cast<void**> (&units)),
+               Steinberg::kResultOk);
+    ASSERT_NE (units, nullptr);
+
+    ASSERT_EQ (units->getProgramListCount(), 1);
+    Steinberg::Vst::ProgramListInfo list {};
+    ASSERT_EQ (units->getProgramListInfo (0, list), Steinberg::kResultOk);
+    EXPECT_EQ (list.programCount, 1);
+
+    Steinberg::Vst::String128 name {};
+    ASSERT_EQ (units->getProgramName (list.id, 0, name), Steinberg::kResultOk);
+    EXPECT_EQ (toString (name), "Default");
+
+    units->release();
+}
+
+TEST_F (HostedPlugin, AcceptsMatchingMonoOrStereoBusesOnly)
+{
+    const auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+
+    EXPECT_EQ (plugin->getMainBusNumInputChannels(), 2);
+    EXPECT_EQ (plugin->getMainBusNumOutputChannels(), 2);
+
+    const auto mono = juce::AudioChannelSet::mono();
+    const auto stereo = juce::AudioChannelSet::stereo();
+
+    EXPECT_TRUE (plugin->checkBusesLayoutSupported (makeLayout (stereo, stereo)));
+    EXPECT_TRUE (plugin->checkBusesLayoutSupported (makeLayout (mono, mono)));
+    EXPECT_FALSE (plugin->checkBusesLayoutSupported (makeLayout (mono, stereo)));
+    EXPECT_FALSE (plugin->setBusesLayout (makeLayout (mono, stereo)));
+    EXPECT_EQ (plugin->getMainBusNumOutputChannels(), 2) << "a refused layout changed the buses";
+}
+
+TEST_F (HostedPlugin, ModulatesAStereoSine)
+{
+    const auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+
+    expectProcessedSine (processSine (*plugin, 2));
+}
+
+TEST_F (HostedPlugin, ModulatesAMonoSine)
+{
+    const auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+
+    const auto mono = juce::AudioChannelSet::mono();
+    ASSERT_TRUE (plugin->setBusesLayout (makeLayout (mono, mono)));
+    ASSERT_EQ (plugin->getMainBusNumInputChannels(), 1);
+    ASSERT_EQ (plugin->getMainBusNumOutputChannels(), 1);
+
+    expectProcessedSine (processSine (*plugin, 1));
+}
+
+TEST_F (HostedPlugin, StateSavedByOneInstanceRestoresIntoAnother)
+{
+    const auto source = load();
+    const auto target = load();
+    ASSERT_NE (source, nullptr);
+    ASSERT_NE (target, nullptr);
+
+    // Every parameter, the wrapper's bypass included, moves far from its default.
+    for (auto* parameter : source->getParameters())
+    {
+        const auto defaultText = parameter->getText (parameter->getDefaultValue(), 128);
+        parameter->setValueNotifyingHost (parameter->getDefaultValue() < 0.5f ? 0.9f : 0.1f);
+        ASSERT_NE (parameter->getText (parameter->getValue(), 128), defaultText) << parameter->getName (128);
+    }
+
+    juce::MemoryBlock state;
+    source->getStateInformation (state);
+    target->setStateInformation (state.getData(), (int) state.getSize());
+
+    const auto& restored = target->getParameters();
+    ASSERT_EQ (restored.size(), source->getParameters().size());
+
+    for (int i = 0; i < restored.size(); ++i)
+    {
+        const auto* saved = source->getParameters()[i];
+        EXPECT_EQ (restored[i]->getText (restored[i]->getValue(), 128), saved->getText (saved->getValue(), 128))
+            << saved->getName (128);
+    }
+}
+} // namespace
