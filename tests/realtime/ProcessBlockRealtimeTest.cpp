@@ -1,0 +1,207 @@
+#include "engine/PluginProcessor.h"
+#include "tests/realtime/RealtimeWatch.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <mutex>
+
+namespace
+{
+using audio_plugin::AudioPluginAudioProcessor;
+
+constexpr double sampleRate = 48000.0;
+constexpr int preparedBlockSize = 512;
+constexpr int oscillatorSettingsPerBand = 8;
+
+//==============================================================================
+// Written through volatile pointers so the compiler cannot drop the heap
+// calls that the watch must see.
+int* volatile intSink = nullptr;
+float* volatile floatSink = nullptr;
+
+struct WatchCase
+{
+    const char* what;
+    std::function<void()> action;
+    bool allocates;
+    bool locks;
+};
+
+TEST (RealtimeWatch, SeesEveryKindOfHeapCallAndLock)
+{
+    juce::CriticalSection criticalSection;
+    std::mutex mutex;
+
+    const WatchCase cases[] = {
+        { "operator new and delete", [] { intSink = new int (1); delete intSink; }, true, false },
+        { "juce::HeapBlock", [] { juce::HeapBlock<float> block (64); floatSink = block.get(); }, true, false },
+        { "juce::CriticalSection", [&] { const juce::ScopedLock lock (criticalSection); }, false, true },
+        { "std::mutex", [&] { const std::lock_guard<std::mutex> lock (mutex); }, false, true },
+        { "arithmetic", [] { floatSink = nullptr; }, false, false },
+    };
+
+    for (const auto& watchCase : cases)
+    {
+        RealtimeWatch watch;
+        watchCase.action();
+        EXPECT_EQ (watch.heapCalls() > 0, watchCase.allocates) << watchCase.what;
+        EXPECT_EQ (watch.locks() > 0, watchCase.locks) << watchCase.what;
+    }
+}
+
+//==============================================================================
+/** A host transport of the test's own: playing, with a tempo, and a musical
+    position that moves on with every block. */
+class Transport : public juce::AudioPlayHead
+{
+public:
+    Transport()
+    {
+        position.setBpm (bpm);
+        position.setIsPlaying (true);
+        moveTo (0);
+    }
+
+    juce::Optional<PositionInfo> getPosition() const override { return position; }
+
+    void advance (int numSamples)
+    {
+        ppq += numSamples / sampleRate * bpm / 60.0;
+        moveTo (samples + numSamples);
+    }
+
+    void setBpm (double newBpm)
+    {
+        bpm = newBpm;
+        position.setBpm (bpm);
+    }
+
+    void setPlaying (bool shouldPlay) { position.setIsPlaying (shouldPlay); }
+
+private:
+    void moveTo (juce::int64 newSamples)
+    {
+        samples = newSamples;
+        position.setTimeInSamples (samples);
+        position.setTimeInSeconds ((double) samples / sampleRate);
+        position.setPpqPosition (ppq);
+    }
+
+    PositionInfo position;
+    double bpm = 128.0;
+    double ppq = 0.0;
+    juce::int64 samples = 0;
+};
+
+struct Layout
+{
+    const char* name;
+    juce::AudioChannelSet channels;
+};
+
+void PrintTo (const Layout& layout, std::ostream* stream) { *stream << layout.name; }
+
+class ProcessBlockRealtime : public testing::TestWithParam<Layout>
+{
+protected:
+    void SetUp() override
+    {
+        const auto channels = GetParam().channels;
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (channels);
+        layout.outputBuses.add (channels);
+        ASSERT_TRUE (processor.setBusesLayout (layout));
+
+        // Three different shapes, none bypassed; the low band runs free.
+        set (waveshapeLowBand, 3 / 6.0f);  // "Triangle"
+        set (waveshapeMidBand, 2 / 6.0f);  // "Square"
+        set (waveshapeHighBand, 5 / 6.0f); // "Hills"
+        set (syncToHostLowBand, 0.0f);
+        set (depthLowBand, 1.0f);
+
+        processor.setPlayHead (&transport);
+        processor.setRateAndBufferSizeDetails (sampleRate, preparedBlockSize);
+        processor.prepareToPlay (sampleRate, preparedBlockSize);
+    }
+
+    void set (int key, float normalisedValue)
+    {
+        processor.valueTreeState.getParameter (paramNames().at (key))->setValueNotifyingHost (normalisedValue);
+    }
+
+    /** What a host and an open editor do between two blocks: one oscillator
+        setting changes (so that band rebuilds in the next block), now and
+        then the transport stops and restarts or the tempo moves, and the
+        spectrum takes its block and switches pick-off point. */
+    void changeBeforeBlock (int blockIndex)
+    {
+        const auto band = blockIndex % AudioPluginAudioProcessor::numBands;
+        const auto setting = (blockIndex / AudioPluginAudioProcessor::numBands) % oscillatorSettingsPerBand;
+        set (waveshapeLowBand + oscillatorSettingsPerBand * band + setting, 0.2f + 0.8f * random.nextFloat());
+
+        transport.setPlaying (blockIndex % 16 != 0);
+
+        if (blockIndex % 50 == 0)
+            transport.setBpm (90.0 + random.nextInt (90));
+
+        if (blockIndex % 8 == 0)
+            processor.fftBlockReady.store (false, std::memory_order_release);
+
+        processor.setFftPreProcessing (blockIndex % 2);
+    }
+
+    AudioPluginAudioProcessor processor;
+    Transport transport;
+    juce::Random random { 1234 };
+};
+
+TEST_P (ProcessBlockRealtime, NoBlockUpToThePreparedLengthAllocatesOrLocks)
+{
+    const auto numChannels = GetParam().channels.size();
+    juce::AudioBuffer<float> hostBuffer (numChannels, preparedBlockSize);
+    juce::MidiBuffer midi;
+    juce::StringArray faults;
+
+    for (int numSamples = 1; numSamples <= preparedBlockSize; ++numSamples)
+    {
+        changeBeforeBlock (numSamples);
+
+        for (int channel = 0; channel < numChannels; ++channel)
+            for (int i = 0; i < numSamples; ++i)
+                hostBuffer.setSample (channel, i, random.nextFloat() - 0.5f);
+
+        // The host hands over the first numSamples of its own buffer.
+        juce::AudioBuffer<float> block (hostBuffer.getArrayOfWritePointers(), numChannels, numSamples);
+
+        int heapCalls = 0, locks = 0;
+        {
+            RealtimeWatch watch;
+            processor.processBlock (block, midi);
+            heapCalls = watch.heapCalls();
+            locks = watch.locks();
+        }
+
+        if (heapCalls > 0 || locks > 0)
+            faults.add ("block of " + juce::String (numSamples) + ": " + juce::String (heapCalls) + " heap calls, "
+                        + juce::String (locks) + " locks");
+
+        for (int channel = 0; channel < numChannels; ++channel)
+            ASSERT_TRUE (std::isfinite (block.getMagnitude (channel, 0, numSamples))) << "block of " << numSamples;
+
+        transport.advance (numSamples);
+    }
+
+    EXPECT_TRUE (faults.isEmpty()) << faults.joinIntoString ("\n");
+
+    // The blocks really modulated: every band was rebuilt at the prepared rate.
+    for (const auto& lfo : processor.bandLfos)
+        EXPECT_EQ (lfo.table.size(), (int) sampleRate / WavetableLfo::tableDivisor) << "band " << lfo.bandIndex;
+}
+
+INSTANTIATE_TEST_SUITE_P (Layouts, ProcessBlockRealtime,
+                          testing::Values (Layout { "Stereo", juce::AudioChannelSet::stereo() },
+                                           Layout { "Mono", juce::AudioChannelSet::mono() }),
+                          [] (const testing::TestParamInfo<Layout>& layout) { return std::string (layout.param.name); });
+} // namespace
