@@ -1,4 +1,5 @@
 #include "editor/lookandfeel/CustomSlider.h"
+#include "editor/lookandfeel/Fonts.h"
 #include "editor/lookandfeel/SliderBar.h"
 #include "tests/support/Rendering.h"
 
@@ -105,7 +106,10 @@ TEST_F (CustomSliderTest, ValueLabelShowsSixSignificantDigitsAndTheSuffix)
 
 TEST_F (CustomSliderTest, LabelFontShrinksInStepsUntilTheTextFits)
 {
-    EXPECT_FLOAT_EQ (customSlider.valueLabel.getFont().getHeight(), 15.0f);
+    const auto initialFont = customSlider.valueLabel.getFont();
+    EXPECT_FLOAT_EQ (initialFont.getHeight(), 15.0f);
+    EXPECT_EQ (initialFont.getTypefaceName(), Fonts::helveticaTypefaceName());
+    EXPECT_TRUE (initialFont.isBold());
 
     customSlider.setSize (60, stripSliderHeight);  // a 13-pixel label
     customSlider.setStandardStyle (" Hz and far too much text");
