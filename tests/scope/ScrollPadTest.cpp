@@ -1,0 +1,146 @@
+#include "ScopeTestSupport.h"
+
+#include "editor/displays/ScrollPad.h"
+#include "tests/support/Rendering.h"
+
+#include <gtest/gtest.h>
+
+using namespace scope_testing;
+
+namespace
+{
+struct ScrollPadTest : public ::testing::Test
+{
+    ScrollPadTest()
+    {
+        pad.addActionListener (&log);
+        pad.setBounds (0, 0, 366, 25);
+    }
+
+    void press (int x, int y = 12) { pad.mouseDown (mouseAt (pad, x, y, x, y)); }
+
+    void pressAndDrag (int fromX, int fromY, int toX, int toY)
+    {
+        press (fromX, fromY);
+        pad.mouseDrag (mouseAt (pad, toX, toY, fromX, fromY));
+    }
+
+    audio_plugin::AudioPluginAudioProcessor processor;
+    ScrollPad pad { processor };
+    MessageLog log;
+};
+} // namespace
+
+TEST_F (ScrollPadTest, DefaultPointsGiveTheCentredWindowAndItsZoom)
+{
+    EXPECT_FLOAT_EQ (pad.leftEdge, 91.5f);
+    EXPECT_FLOAT_EQ (pad.rightEdge, 274.5f);
+    EXPECT_EQ (pad.windowCentreX, 183);
+    EXPECT_FLOAT_EQ (pad.windowWidth, 183.0f);
+    EXPECT_EQ (pad.maxWindowWidth, 347);
+    EXPECT_EQ (pad.defaultWindowWidth, 146);
+    EXPECT_NEAR (pad.getZoom(), 4.164794f, 1.0e-5f);
+    EXPECT_FLOAT_EQ (pad.getScrollOffset(), 0.0f);
+
+    testing_support::pumpMessages();
+    ASSERT_FALSE (log.messages.isEmpty());
+    EXPECT_EQ (log.messages.strings.getLast(), "xxxxx:::::xSCROLLBAR:::::xxxxxxxxxx");
+}
+
+TEST_F (ScrollPadTest, PressTakesTheEndOrTheWholeWindow)
+{
+    struct Case { int x; bool left, whole, right; };
+
+    for (const auto& c : { Case { 95, true, false, false },
+                           Case { 200, false, true, false },
+                           Case { 271, false, false, true },
+                           Case { 20, true, false, false },
+                           Case { 300, false, false, true } })
+    {
+        press (c.x);
+        EXPECT_EQ (pad.grabLeft, c.left) << "x " << c.x;
+        EXPECT_EQ (pad.moving, c.whole) << "x " << c.x;
+        EXPECT_EQ (pad.grabRight, c.right) << "x " << c.x;
+    }
+}
+
+TEST_F (ScrollPadTest, DraggingAnEndStopsAtTheLimitsAndWritesItsPoint)
+{
+    pressAndDrag (95, 12, 0, 12);
+    EXPECT_FLOAT_EQ (pad.leftEdge, 9.5f);
+    EXPECT_FLOAT_EQ (pad.rightEdge, 274.5f);
+    EXPECT_NEAR (pad.point1Slider.getValue(), 3.0, 1.0e-9);
+
+    testing_support::pumpMessages();
+    EXPECT_FLOAT_EQ (parameterValue (processor, ParamKey::scopePoint1), 3.0f);
+    EXPECT_FLOAT_EQ (parameterValue (processor, ParamKey::scopePoint2), 75.0f);
+}
+
+TEST_F (ScrollPadTest, DraggingAnEndKeepsTheNarrowestWindow)
+{
+    pressAndDrag (95, 12, 250, 12);
+    EXPECT_FLOAT_EQ (pad.leftEdge, 194.5f);
+
+    pressAndDrag (272, 12, 400, 12);
+    EXPECT_FLOAT_EQ (pad.rightEdge, 356.5f);
+}
+
+TEST_F (ScrollPadTest, SteepDragZoomsAroundTheCentreAndAFlatOneMoves)
+{
+    pressAndDrag (200, 20, 200, 10);
+    EXPECT_FLOAT_EQ (pad.windowWidth, 173.0f);
+    EXPECT_EQ (pad.windowCentreX, 183);
+    EXPECT_FLOAT_EQ (pad.leftEdge, 96.5f);
+    EXPECT_FLOAT_EQ (pad.rightEdge, 269.5f);
+    EXPECT_LT (pad.getZoom(), 4.164794f);
+
+    const auto zoomBefore = pad.getZoom();
+    pad.mouseDrag (mouseAt (pad, 210, 0, 200, 20)); // 45 degrees
+    EXPECT_FLOAT_EQ (pad.windowWidth, 173.0f);
+    EXPECT_EQ (pad.windowCentreX, 193);
+    EXPECT_FLOAT_EQ (pad.getZoom(), zoomBefore);
+
+    pad.mouseDrag (mouseAt (pad, 210, 10, 200, 20)); // straight down widens
+    EXPECT_FLOAT_EQ (pad.windowWidth, 183.0f);
+}
+
+TEST_F (ScrollPadTest, MovingStopsAtTheTrackEnds)
+{
+    pad.mouseDoubleClick (mouseAt (pad, 183, 12, 183, 12, 2));
+    pressAndDrag (200, 12, 1000, 12);
+    EXPECT_FLOAT_EQ (pad.windowWidth, 146.0f);
+    EXPECT_FLOAT_EQ (pad.rightEdge, 357.0f);
+
+    pad.mouseDrag (mouseAt (pad, -1000, 12, 200, 12));
+    EXPECT_FLOAT_EQ (pad.leftEdge, 9.0f);
+}
+
+TEST_F (ScrollPadTest, DoubleClickResetsToTheDefaultWindow)
+{
+    pressAndDrag (95, 12, 30, 12);
+    pad.mouseDoubleClick (mouseAt (pad, 200, 12, 200, 12, 2));
+    EXPECT_FLOAT_EQ (pad.leftEdge, 110.0f);
+    EXPECT_FLOAT_EQ (pad.rightEdge, 256.0f);
+
+    testing_support::pumpMessages();
+    EXPECT_FLOAT_EQ (parameterValue (processor, ParamKey::scopePoint1), 30.0f);
+    EXPECT_FLOAT_EQ (parameterValue (processor, ParamKey::scopePoint2), 70.0f);
+    EXPECT_NEAR (pad.leftEdge, 109.8f, 1.0e-4f);
+}
+
+TEST_F (ScrollPadTest, HostChangeMovesTheWindowAndAnnouncesIt)
+{
+    testing_support::pumpMessages();
+    log.messages.clear();
+
+    setParameter (processor, ParamKey::scopePoint1, 40.0f);
+    testing_support::pumpMessages();
+
+    EXPECT_NEAR (pad.leftEdge, 146.4f, 1.0e-4f);
+    EXPECT_EQ (log.messages.size(), 2);
+}
+
+TEST_F (ScrollPadTest, Snapshot)
+{
+    testing_support::saveSnapshot (testing_support::renderComponent (pad, 366, 25), "scope-scrollpad");
+}
