@@ -1,0 +1,135 @@
+#include "engine/PluginProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace
+{
+using audio_plugin::AudioPluginAudioProcessor;
+
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+constexpr int numChannels = 2;
+
+void set (AudioPluginAudioProcessor& processor, int key, float normalisedValue)
+{
+    processor.valueTreeState.getParameter (paramNames().at (key))->setValueNotifyingHost (normalisedValue);
+}
+
+/** Stereo at 48 kHz in 512-sample blocks, every band modulating with its own
+    shape: "Ramp Up", "Square" and "Valleys"; the low band runs free at 7 Hz. */
+void prepareModulatingProcessor (AudioPluginAudioProcessor& processor)
+{
+    set (processor, waveshapeLowBand, 1 / 6.0f);
+    set (processor, waveshapeMidBand, 2 / 6.0f);
+    set (processor, waveshapeHighBand, 6 / 6.0f);
+    set (processor, syncToHostLowBand, 0.0f);
+    set (processor, rateLowBand, (7.0f - 0.5f) / 12.0f);
+    set (processor, depthMidBand, 1.0f);
+
+    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
+}
+
+juce::AudioBuffer<float> makeNoise (int numSamples)
+{
+    juce::Random random (42);
+    juce::AudioBuffer<float> noise (numChannels, numSamples);
+
+    for (int channel = 0; channel < numChannels; ++channel)
+        for (int i = 0; i < numSamples; ++i)
+            noise.setSample (channel, i, 0.5f * (random.nextFloat() - 0.5f));
+
+    return noise;
+}
+
+/** The cost of one 512-sample stereo block, and of one second of audio
+    ("per_audio_second": processing time per second of audio). Each block
+    first takes a fresh copy of the input, as a host buffer would bring it. */
+void processBlockStereo48k (benchmark::State& state)
+{
+    AudioPluginAudioProcessor processor;
+    prepareModulatingProcessor (processor);
+
+    const auto input = makeNoise (blockSize);
+    juce::AudioBuffer<float> buffer (numChannels, blockSize);
+    juce::MidiBuffer midi;
+
+    // Past the fade-in and the first oscillator builds.
+    for (int i = 0; i < 100; ++i)
+    {
+        buffer.makeCopyOf (input, true);
+        processor.processBlock (buffer, midi);
+    }
+
+    for (auto _ : state)
+    {
+        buffer.makeCopyOf (input, true);
+        processor.processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        benchmark::ClobberMemory();
+    }
+
+    const auto audioSeconds = (double) state.iterations() * blockSize / sampleRate;
+    state.counters["per_audio_second"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.SetItemsProcessed (state.iterations() * blockSize);
+}
+
+BENCHMARK (processBlockStereo48k)->Unit (benchmark::kMicrosecond);
+
+//==============================================================================
+juce::MemoryBlock savedState()
+{
+    AudioPluginAudioProcessor processor;
+    prepareModulatingProcessor (processor);
+
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    return state;
+}
+
+/** Random bytes over the block from the given offset on. */
+juce::MemoryBlock scrambled (juce::MemoryBlock block, size_t from)
+{
+    juce::Random random (7);
+
+    for (auto i = from; i < block.getSize(); ++i)
+        block[i] = (char) random.nextInt (256);
+
+    return block;
+}
+
+enum StateKind { validState, randomBytes, damagedState };
+
+juce::MemoryBlock stateBlock (StateKind kind)
+{
+    switch (kind)
+    {
+        case randomBytes:  return scrambled (juce::MemoryBlock (4096), 0);
+        case damagedState: return scrambled (savedState(), 64);
+        case validState:
+        default:           return savedState();
+    }
+}
+
+/** Restoring a state block: one that the processor saved, four kilobytes of
+    random bytes, and a saved state whose bytes after the first 64 are random
+    (a readable start in front of garbage, which the reader may still take
+    for a tree). */
+void setStateInformation (benchmark::State& state)
+{
+    const auto kind = (StateKind) state.range (0);
+    const auto block = stateBlock (kind);
+    AudioPluginAudioProcessor processor;
+
+    for (auto _ : state)
+        processor.setStateInformation (block.getData(), (int) block.getSize());
+
+    static const char* const labels[] = { "valid state", "4 KiB of random bytes", "damaged state" };
+    state.SetLabel (std::string (labels[kind]) + ", " + std::to_string (block.getSize()) + " bytes");
+    state.SetBytesProcessed (state.iterations() * (int64_t) block.getSize());
+}
+
+BENCHMARK (setStateInformation)->DenseRange (validState, damagedState)->Unit (benchmark::kMicrosecond);
+} // namespace
