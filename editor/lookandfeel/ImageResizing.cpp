@@ -1,11 +1,13 @@
 #include "ImageResizing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 namespace
 {
 constexpr int lanczosLobes = 3;
+constexpr int maxChannels = 4;
 
 float lanczos (float x)
 {
@@ -21,37 +23,40 @@ float lanczos (float x)
     return (float) lanczosLobes * std::sin (px) * std::sin (px / (float) lanczosLobes) / (px * px);
 }
 
-/** The taps that make each output sample along one axis: every output sample
-    reads tapsPerSample neighbours, starting at its first tap, clamped to the edge. */
+/** The taps that make each output sample along one axis: output sample o reads
+    tapsPerSample source samples, their indexes clamped to the edge, with the weights
+    at the same positions. */
 struct Kernel
 {
     Kernel (int sourceSize, int targetSize)
-        : firstTap ((size_t) targetSize)
     {
         const auto scale = (float) targetSize / (float) sourceSize;
         const auto stretch = juce::jmax (1.0f, 1.0f / scale);  // widened when shrinking: a low-pass at the new rate
         const auto support = (float) lanczosLobes * stretch;
         tapsPerSample = (int) std::ceil (2.0f * support) + 1;
-        weights.resize ((size_t) targetSize * (size_t) tapsPerSample);
+        sources.resize ((size_t) targetSize * (size_t) tapsPerSample);
+        weights.resize (sources.size());
 
         for (int out = 0; out < targetSize; ++out)
         {
             const auto centre = ((float) out + 0.5f) / scale - 0.5f;
             const auto first = (int) std::floor (centre - support) + 1;
             auto* w = weights.data() + out * tapsPerSample;
+            auto* source = sources.data() + out * tapsPerSample;
             auto sum = 0.0f;
 
             for (int t = 0; t < tapsPerSample; ++t)
+            {
+                source[t] = juce::jlimit (0, sourceSize - 1, first + t);
                 sum += w[t] = lanczos (((float) (first + t) - centre) / stretch);
+            }
 
             for (int t = 0; t < tapsPerSample; ++t)
                 w[t] /= sum;
-
-            firstTap[(size_t) out] = first;
         }
     }
 
-    std::vector<int> firstTap;
+    std::vector<int> sources;
     std::vector<float> weights;
     int tapsPerSample = 0;
 };
@@ -78,17 +83,18 @@ void resampleAxis (const std::vector<float>& in, Layout from, std::vector<float>
         for (int o = 0; o < to.size; ++o)
         {
             const auto* w = kernel.weights.data() + o * kernel.tapsPerSample;
-            const auto first = kernel.firstTap[(size_t) o];
+            const auto* source = kernel.sources.data() + o * kernel.tapsPerSample;
+            float sums[maxChannels] {};
 
-            for (int c = 0; c < channels; ++c)
+            for (int t = 0; t < kernel.tapsPerSample; ++t)
             {
-                auto sum = 0.0f;
+                const auto* sample = src + source[t] * from.sampleStep;
 
-                for (int t = 0; t < kernel.tapsPerSample; ++t)
-                    sum += w[t] * src[juce::jlimit (0, from.size - 1, first + t) * from.sampleStep + c];
-
-                dst[o * to.sampleStep + c] = sum;
+                for (int c = 0; c < channels; ++c)
+                    sums[c] += w[t] * sample[c];
             }
+
+            std::copy (sums, sums + channels, dst + o * to.sampleStep);
         }
     }
 }
