@@ -22,6 +22,9 @@ juce::String unpadded (const juce::String& field)
 
 juce::String ControlMessage::build (const juce::String& band, const juce::String& name, const juce::String& value)
 {
+    // A longer band or name would shift the fields that receivers cut by position.
+    jassert (band.length() <= bandWidth && name.length() <= nameWidth);
+
     return band.paddedLeft (padding, bandWidth) + separator
          + name.paddedLeft (padding, nameWidth) + separator
          + value.paddedLeft (padding, valueWidth);
