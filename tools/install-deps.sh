@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    cmake make g++ pkg-config ccache
+    cmake make g++ pkg-config
     juce-modules-source
     libflac-dev libvorbis-dev libogg-dev
     libasound2-dev libjack-jackd2-dev
