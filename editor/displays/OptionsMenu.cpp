@@ -26,8 +26,6 @@ OptionsMenu::OptionsMenu()
 OptionsMenu::~OptionsMenu()
 {
     optionsButton.setLookAndFeel (nullptr);
-    optionsButton.removeListener (this);
-    removeMouseListener (this);
 }
 
 void OptionsMenu::addOption (const juce::String& text,

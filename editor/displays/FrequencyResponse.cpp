@@ -1,0 +1,505 @@
+#include "editor/displays/FrequencyResponse.h"
+
+#include "editor/ControlMessage.h"
+#include "editor/lookandfeel/BandColours.h"
+#include "editor/lookandfeel/DrawingHelpers.h"
+#include "engine/Parameters.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr float minDb = -30.0f;
+constexpr float dbSpan = 60.0f;
+const std::array<float, 11> frequencyGridValues { 20, 40, 80, 160, 320, 640, 1300, 2500, 5100, 10000, 20000 };
+const std::array<float, 11> dbGridValues { -30, -24, -18, -12, -6, 0, 6, 12, 18, 24, 30 };
+
+constexpr float plotInset = 2.0f;
+constexpr float frequencyLabelRoom = 20.0f;
+constexpr float dbLabelRoom = 32.0f;
+constexpr float rightRoom = 6.0f;
+
+constexpr double positionInterval = 0.001;
+constexpr int crossoverCursorWidth = 10;
+constexpr int gainCursorHeight = 10;
+constexpr float gainCursorShare = 0.75f;
+constexpr int handleThickness = 5;
+
+constexpr int labelTop = 3;
+constexpr int labelMargin = 5;
+constexpr int labelsMinApart = 70;
+constexpr int labelsHalfSpread = 37;
+
+constexpr float focusedOpacity = 0.85f;
+constexpr float unfocusedOpacity = 0.65f;
+constexpr float bandSlope = 10.0f;
+constexpr float bandCornerRadius = 10.0f;
+constexpr float bandOutlineThickness = 2.0f;
+
+const juce::Colour gridColour { 0xFFD3D3D3 };
+constexpr float gridLineOpacity = 0.35f;
+const juce::Colour backgroundColour { 0xFF03010D };
+const juce::Colour borderColour { 0xFF2D2D2F };
+
+const std::array<juce::String, 3> bandNames { "LOW", "MID", "HIGH" };
+
+int bandIndex (const juce::String& name)
+{
+    const auto found = std::find (bandNames.begin(), bandNames.end(), name);
+    return found == bandNames.end() ? -1 : (int) std::distance (bandNames.begin(), found);
+}
+
+float log2Span()
+{
+    return std::log2 (FrequencyResponse::maxFrequency) - std::log2 (FrequencyResponse::minFrequency);
+}
+} // namespace
+
+FrequencyResponse::FrequencyResponse (juce::AudioProcessorValueTreeState& state)
+    : valueTreeState (state)
+{
+    auto setUpHandle = [this] (juce::Slider& handle, juce::Slider::SliderStyle style)
+    {
+        handle.setSliderStyle (style);
+        handle.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+        handle.setRange (0.0, 1.0, positionInterval);
+        handle.setAlpha (0.0f);
+        addAndMakeVisible (handle);
+    };
+
+    // Each cursor lies directly behind its handle, so a handle placed over it takes the mouse.
+    auto setUpCursor = [this] (Cursor& marker, juce::Slider& handle, const juce::String& name)
+    {
+        marker.setName (name);
+        addAndMakeVisible (marker);
+        marker.addMouseListener (this, true);
+        marker.toBehind (&handle);
+    };
+
+    for (auto* hzSlider : { &lowCrossoverSlider, &highCrossoverSlider })
+    {
+        hzSlider->setSliderStyle (juce::Slider::LinearHorizontal);
+        hzSlider->setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
+    }
+
+    setUpHandle (lowPositionSlider, juce::Slider::LinearHorizontal);
+    setUpCursor (lowCursor, lowPositionSlider, "LOW_CURSOR");
+    setUpHandle (highPositionSlider, juce::Slider::LinearHorizontal);
+    setUpCursor (highCursor, highPositionSlider, "HIGH_CURSOR");
+
+    for (int band = 0; band < numBands; ++band)
+    {
+        setUpHandle (gainSliders[(size_t) band], juce::Slider::LinearVertical);
+        gainCursors[(size_t) band].setHorizontal();
+        setUpCursor (gainCursors[(size_t) band], gainSliders[(size_t) band], bandNames[(size_t) band] + "_GAIN_CURSOR");
+    }
+
+    lowFreqLabel.setName ("LOWFREQ");
+    highFreqLabel.setName ("HIGHFREQ");
+
+    for (auto* label : { &lowFreqLabel, &highFreqLabel })
+    {
+        label->addActionListener (this);
+        addAndMakeVisible (*label);
+    }
+
+    // The attachments' first updates must reach no listener of ours: following
+    // a parameter here would write the crossovers back.
+    attachSliders();
+
+    for (auto* slider : { &lowCrossoverSlider, &highCrossoverSlider, &lowPositionSlider, &highPositionSlider })
+        slider->addListener (this);
+
+    for (auto& slider : gainSliders)
+        slider.addListener (this);
+
+    followCrossovers();
+
+    for (int band = 0; band < numBands; ++band)
+    {
+        mute[(size_t) band] = readParameter (ParamKey::muteLowBand + band) != 0.0f;
+        bypass[(size_t) band] = readParameter (ParamKey::bypassedLowBand + band) != 0.0f;
+        solo[(size_t) band] = readParameter (ParamKey::soloLowBand + band) != 0.0f;
+    }
+
+    lowCursor.addActionListener (&lowFreqLabel);
+    highCursor.addActionListener (&highFreqLabel);
+    lowFreqLabel.addActionListener (&lowCursor);
+    highFreqLabel.addActionListener (&highCursor);
+
+    updateGeometry();
+}
+
+void FrequencyResponse::attachSliders()
+{
+    auto attach = [this] (int key, juce::Slider& slider)
+    {
+        return std::make_unique<SliderAttachment> (valueTreeState, paramNames().at (key), slider);
+    };
+
+    lowCrossoverAttachment = attach (ParamKey::lowMidCrossoverFreq, lowCrossoverSlider);
+    highCrossoverAttachment = attach (ParamKey::midHighCrossoverFreq, highCrossoverSlider);
+
+    for (int band = 0; band < numBands; ++band)
+        gainAttachments[(size_t) band] = attach (ParamKey::lowOutputGain + band, gainSliders[(size_t) band]);
+}
+
+float FrequencyResponse::readParameter (int key) const
+{
+    return valueTreeState.getRawParameterValue (paramNames().at (key))->load();
+}
+
+//==============================================================================
+juce::Rectangle<float> FrequencyResponse::plotAreaWithin (juce::Rectangle<float> bounds)
+{
+    auto area = bounds.reduced (plotInset);
+    area.removeFromBottom (frequencyLabelRoom);
+    area.removeFromLeft (dbLabelRoom);
+    area.removeFromRight (rightRoom);
+    return area;
+}
+
+float FrequencyResponse::frequencyToProportion (float hz)
+{
+    // Clamped, so no frequency is ever taken as the logarithm of zero.
+    const auto clamped = juce::jlimit (minFrequency, maxFrequency, hz);
+    return (std::log2 (clamped) - std::log2 (minFrequency)) / log2Span();
+}
+
+double FrequencyResponse::proportionToFrequency (double proportion)
+{
+    return (double) minFrequency * std::pow (2.0, (double) log2Span() * proportion);
+}
+
+float FrequencyResponse::frequencyToX (float hz) const noexcept
+{
+    return plotArea.getX() + plotArea.getWidth() * frequencyToProportion (hz);
+}
+
+float FrequencyResponse::gainToY (float db) const noexcept
+{
+    // The scale sits one plot inset lower than the plot area, as it always has.
+    return plotArea.getBottom() - (db - minDb) * plotArea.getHeight() / dbSpan + plotArea.getY();
+}
+
+juce::Range<float> FrequencyResponse::bandEdges (int band) const noexcept
+{
+    switch (band)
+    {
+        case 0:  return { plotArea.getX(), lowCrossoverX };
+        case 1:  return { lowCrossoverX, highCrossoverX };
+        default: return { highCrossoverX, plotArea.getRight() };
+    }
+}
+
+bool FrequencyResponse::isHidden (int band) const noexcept
+{
+    return mute[(size_t) band] || soloedOut[(size_t) band];
+}
+
+//==============================================================================
+void FrequencyResponse::sliderValueChanged (juce::Slider* slider)
+{
+    // The position sliders change only under the user's drag; the crossover
+    // sliders follow the parameters and must not write anything back.
+    if (slider == &lowPositionSlider)
+        moveCrossover (Crossover::low, proportionToFrequency (slider->getValue()));
+    else if (slider == &highPositionSlider)
+        moveCrossover (Crossover::high, proportionToFrequency (slider->getValue()));
+    else if (slider == &lowCrossoverSlider || slider == &highCrossoverSlider)
+        followCrossovers();
+
+    updateGeometry();
+}
+
+void FrequencyResponse::moveCrossover (Crossover which, double hz)
+{
+    if (std::isnan (hz))
+        return;
+
+    auto& moved = which == Crossover::low ? lowCrossoverSlider : highCrossoverSlider;
+    moved.setValue (juce::jlimit (moved.getMinimum(), moved.getMaximum(), hz), juce::sendNotificationAsync);
+
+    // The crossovers stay ordered: the moved one pushes the other along.
+    const auto value = moved.getValue();
+
+    if (which == Crossover::low && value > highCrossoverSlider.getValue())
+        highCrossoverSlider.setValue (value, juce::sendNotificationAsync);
+    else if (which == Crossover::high && value < lowCrossoverSlider.getValue())
+        lowCrossoverSlider.setValue (value, juce::sendNotificationAsync);
+}
+
+void FrequencyResponse::followCrossovers()
+{
+    lowPositionSlider.setValue (frequencyToProportion ((float) lowCrossoverSlider.getValue()), juce::dontSendNotification);
+    highPositionSlider.setValue (frequencyToProportion ((float) highCrossoverSlider.getValue()), juce::dontSendNotification);
+    showCrossoverFrequencies();
+}
+
+void FrequencyResponse::showCrossoverFrequencies()
+{
+    lowFreqLabel.setFrequency ((float) lowCrossoverSlider.getValue());
+    highFreqLabel.setFrequency ((float) highCrossoverSlider.getValue());
+}
+
+void FrequencyResponse::actionListenerCallback (const juce::String& message)
+{
+    const auto received = ControlMessage::parse (message);
+    const auto band = bandIndex (received.band);
+
+    if (band >= 0 && received.name == "BYPASS")
+        bypass[(size_t) band] = received.getFlag();
+    else if (band >= 0 && received.name == "SOLO")
+        solo[(size_t) band] = received.getFlag();
+    else if (band >= 0 && received.name == "MUTE")
+        mute[(size_t) band] = received.getFlag();
+    else if (received.name == "FOCUS")
+        for (int b = 0; b < numBands; ++b)
+            focus[(size_t) b] = received.value == bandNames[(size_t) b];
+    else if (received.name == lowFreqLabel.getName() || received.name == highFreqLabel.getName())
+    {
+        moveCrossover (received.name == lowFreqLabel.getName() ? Crossover::low : Crossover::high,
+                       (double) (float) received.getDouble());
+        showCrossoverFrequencies();
+    }
+
+    updateGeometry();
+}
+
+//==============================================================================
+void FrequencyResponse::updateSoloedOut()
+{
+    const auto soloCount = std::count (solo.begin(), solo.end(), true);
+
+    for (size_t band = 0; band < soloedOut.size(); ++band)
+        soloedOut[band] = soloCount > 0 && soloCount < numBands && ! solo[band];
+}
+
+void FrequencyResponse::updateGeometry()
+{
+    updateSoloedOut();
+
+    lowCrossoverHz = readParameter (ParamKey::lowMidCrossoverFreq);
+    highCrossoverHz = readParameter (ParamKey::midHighCrossoverFreq);
+    lowCrossoverX = frequencyToX (lowCrossoverHz);
+    highCrossoverX = frequencyToX (highCrossoverHz);
+
+    auto crossoverBounds = [this] (float x, bool shown)
+    {
+        return shown ? juce::Rectangle<int> ((int) (x - (float) crossoverCursorWidth * 0.5f), (int) plotArea.getY(),
+                                             crossoverCursorWidth, (int) plotArea.getHeight())
+                     : juce::Rectangle<int>();
+    };
+
+    lowCursor.setBounds (crossoverBounds (lowCrossoverX, ! (isHidden (0) && isHidden (1))));
+    highCursor.setBounds (crossoverBounds (highCrossoverX, ! (isHidden (1) && isHidden (2))));
+
+    for (int band = 0; band < numBands; ++band)
+    {
+        bandGainDb[(size_t) band] = readParameter (ParamKey::lowOutputGain + band);
+        bandTopY[(size_t) band] = gainToY (bandGainDb[(size_t) band]);
+
+        const auto edges = bandEdges (band);
+        const auto cursorWidth = gainCursorShare * edges.getLength();
+
+        gainCursors[(size_t) band].setBounds (isHidden (band)
+            ? juce::Rectangle<int>()
+            : juce::Rectangle<int> ((int) (edges.getStart() + edges.getLength() * 0.5f - cursorWidth * 0.5f),
+                                    (int) (bandTopY[(size_t) band] - (float) gainCursorHeight * 0.5f),
+                                    (int) cursorWidth, gainCursorHeight));
+    }
+
+    placeFrequencyLabels();
+
+    if (const auto inner = getLocalBounds().reduced (1); ! inner.isEmpty())
+        repaint (inner);
+}
+
+void FrequencyResponse::placeFrequencyLabels()
+{
+    const auto leftLimit = (int) (plotArea.getX() + (float) labelMargin);
+    const auto rightLimit = (int) (plotArea.getRight() - (float) (FreqLabel::width + labelMargin));
+
+    auto centredOn = [&] (const Cursor& marker)
+    {
+        auto x = marker.getX() + marker.getWidth() / 2 - FreqLabel::width / 2;
+
+        if (plotArea.getX() + (float) labelMargin >= (float) x)
+            x = leftLimit;
+
+        if ((float) (x + FreqLabel::width) >= plotArea.getRight() - (float) labelMargin)
+            x = rightLimit;
+
+        return x;
+    };
+
+    auto lowX = centredOn (lowCursor);
+    auto highX = centredOn (highCursor);
+
+    const auto bothShown = ! isHidden (1) || ! (isHidden (0) || isHidden (2));
+
+    // Labels that would overlap are pushed apart around their midpoint.
+    if (bothShown && highX - lowX <= labelsMinApart)
+    {
+        const auto middle = (lowX + highX) / 2;
+        lowX = middle - labelsHalfSpread;
+        highX = middle + labelsHalfSpread;
+    }
+
+    lowFreqLabel.setBounds (lowX, labelTop, FreqLabel::width, FreqLabel::height);
+    highFreqLabel.setBounds (highX, labelTop, FreqLabel::width, FreqLabel::height);
+}
+
+//==============================================================================
+void FrequencyResponse::mouseMove (const juce::MouseEvent& e)  { handleHover (e); }
+void FrequencyResponse::mouseEnter (const juce::MouseEvent& e) { handleHover (e); }
+void FrequencyResponse::mouseExit (const juce::MouseEvent& e)  { handleHover (e); }
+
+void FrequencyResponse::handleHover (const juce::MouseEvent& e)
+{
+    // Events also arrive from the cursors; everything is measured in the display's own coordinates.
+    const auto mouse = e.getEventRelativeTo (this).getPosition();
+
+    auto hover = [&] (Cursor& marker, juce::Slider& handle, juce::Rectangle<int> handleBounds)
+    {
+        const auto over = marker.getBounds().contains (mouse);
+        handle.setBounds (over ? handleBounds : juce::Rectangle<int>());
+        marker.setHovered (over);
+    };
+
+    // A crossover handle is a thin strip across the whole plot at the mouse.
+    const juce::Rectangle<int> crossoverHandle ((int) plotArea.getX(), mouse.y,
+                                                (int) plotArea.getWidth(), handleThickness);
+    hover (lowCursor, lowPositionSlider, crossoverHandle);
+    hover (highCursor, highPositionSlider, crossoverHandle);
+
+    // A gain handle is a thin strip at the mouse spanning the gain range, with room to spare.
+    for (int band = 0; band < numBands; ++band)
+    {
+        auto& slider = gainSliders[(size_t) band];
+        const auto top = gainToY ((float) slider.getMaximum()) - (float) handleThickness;
+        const auto bottom = gainToY ((float) slider.getMinimum()) + (float) handleThickness;
+        hover (gainCursors[(size_t) band], slider,
+               { mouse.x, (int) top, handleThickness, (int) (bottom - top) });
+    }
+}
+
+//==============================================================================
+void FrequencyResponse::resized()
+{
+    plotArea = plotAreaWithin (getLocalBounds().toFloat());
+
+    // The drag handles lie nowhere until the mouse is over a cursor, so a click
+    // elsewhere cannot move a crossover or a gain.
+    for (auto* handle : { &lowPositionSlider, &highPositionSlider, &gainSliders[0], &gainSliders[1], &gainSliders[2] })
+        handle->setBounds ({});
+
+    updateGeometry();
+}
+
+void FrequencyResponse::paint (juce::Graphics& g)
+{
+    const auto bounds = getLocalBounds().toFloat();
+
+    // Partly transparent away from the centre, so the spectrum behind shows through.
+    juce::ColourGradient background (backgroundColour, bounds.getCentre(),
+                                     backgroundColour.withAlpha ((juce::uint8) 0x4C), {}, true);
+    background.addColour (0.25, backgroundColour.withAlpha ((juce::uint8) 0xBF));
+    background.addColour (0.5, backgroundColour.withAlpha ((juce::uint8) 0xE6));
+    g.setGradientFill (background);
+    g.fillAll();
+
+    drawDbGrid (g);
+    drawFrequencyGrid (g);
+    drawBands (g);
+    drawPanelBorder (g, borderColour, bounds);
+}
+
+void FrequencyResponse::drawDbGrid (juce::Graphics& g)
+{
+    g.setFont (13.0f);
+
+    for (size_t i = 1; i + 1 < dbGridValues.size(); ++i)
+    {
+        const auto db = dbGridValues[i];
+        const auto y = gainToY (db);
+
+        g.setColour (gridColour.withAlpha (gridLineOpacity));
+        g.drawHorizontalLine ((int) y, plotArea.getX(), plotArea.getRight());
+
+        g.setColour (gridColour);
+        g.drawFittedText ((db > 0.0f ? "+" : "") + juce::String (db),
+                          3, (int) (y - 6.0f), 26, 13, juce::Justification::centredRight, 1, 1.0f);
+    }
+}
+
+void FrequencyResponse::drawFrequencyGrid (juce::Graphics& g)
+{
+    g.setFont (12.0f);
+
+    for (size_t i = 0; i + 1 < frequencyGridValues.size(); ++i)
+    {
+        const auto hz = frequencyGridValues[i];
+        const auto x = frequencyToX (hz);
+
+        g.setColour (gridColour.withAlpha (gridLineOpacity));
+        g.drawVerticalLine ((int) x, plotArea.getY(), plotArea.getBottom());
+
+        g.setColour (gridColour);
+        g.drawFittedText (hz > 999.0f ? juce::String (hz / 1000.0f) + "k" : juce::String (hz),
+                          (int) (x - 15.0f), getHeight() - 19, 30, 12, juce::Justification::centred, 1, 1.0f);
+    }
+}
+
+void FrequencyResponse::drawBands (juce::Graphics& g)
+{
+    if (plotArea.isEmpty())
+        return;
+
+    // The focused band is drawn last, over the others.
+    const std::array<int, numBands> order = focus[0] ? std::array<int, numBands> { 2, 1, 0 }
+                                          : focus[2] ? std::array<int, numBands> { 0, 1, 2 }
+                                                     : std::array<int, numBands> { 2, 0, 1 };
+    for (auto band : order)
+        drawBand (g, band);
+}
+
+void FrequencyResponse::drawBand (juce::Graphics& g, int band)
+{
+    if (isHidden (band))
+        return;
+
+    const auto left = plotArea.getX() + plotInset;
+    const auto right = juce::jmax (left, plotArea.getRight() - plotInset);
+    const auto top = bandTopY[(size_t) band];
+    const auto bottom = plotArea.getBottom();
+
+    // The region's flat top spans the band; beyond each crossover it slopes down,
+    // ending at the edge where there is no room for the slope.
+    const auto edges = bandEdges (band);
+    const auto start = band == 0 ? left : edges.getStart();
+    const auto end = band == numBands - 1 ? right : edges.getEnd();
+
+    juce::Path outline;
+    outline.startNewSubPath (start - left > bandSlope ? start - bandSlope : left, bottom);
+    outline.lineTo (start, top);
+    outline.lineTo (end, top);
+    outline.lineTo (right - end > bandSlope ? end + bandSlope : right, bottom);
+    const auto rounded = outline.createPathWithRoundedCorners (bandCornerRadius);
+
+    const auto colour = bypass[(size_t) band] ? BandColours::grey : BandColours::fromIndex (band);
+    const auto isHigh = band == numBands - 1;
+    const juce::Point<float> centre (isHigh ? right : left, bottom);
+    const juce::Point<float> edge (isHigh ? left : right, plotArea.getY());
+
+    juce::ColourGradient fill (colour, centre, colour.withMultipliedBrightness (0.3f), edge, true);
+    fill.addColour (band == 1 ? 0.33 : 0.25, colour.withMultipliedBrightness (0.5f));
+    fill.addColour (band == 1 ? 0.66 : 0.5, colour.withMultipliedBrightness (0.75f));
+
+    g.setGradientFill (fill);
+    g.setOpacity (focus[(size_t) band] ? focusedOpacity : unfocusedOpacity);
+    g.fillPath (rounded);
+
+    g.setColour (colour.withMultipliedBrightness (1.25f));
+    g.strokePath (rounded, juce::PathStrokeType (bandOutlineThickness));
+}
