@@ -91,8 +91,9 @@ void CustomSlider::labelTextChanged (juce::Label*)
 
     if (typed.containsAnyOf ("0123456789-."))
     {
-        // A number too large for any range reads as infinity; the range limits it here,
-        // before it is narrowed, so it lands on the nearest end like any other value.
+        // Typed values are read at the float precision of a parameter. A number too large
+        // for any range reads as infinity; the range limits it before it is narrowed, so
+        // it lands on the nearest end like any other value.
         const auto value = typed.getDoubleValue();
 
         if (! std::isnan (value))
