@@ -1,5 +1,6 @@
 #include "engine/PluginProcessor.h"
 
+#include "editor/PluginEditor.h"
 #include "engine/StateBlockGuard.h"
 
 #include <cmath>
@@ -131,7 +132,7 @@ bool AudioPluginAudioProcessor::isMidiEffect() const { return false; }
 
 juce::AudioProcessorEditor* AudioPluginAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new AudioPluginAudioProcessorEditor (*this);
 }
 
 bool AudioPluginAudioProcessor::hasEditor() const { return true; }
