@@ -147,6 +147,18 @@ TEST (GlobalControlsBinding, SavedStateWithSoloAndMuteComesUpMutedNotSoloed)
     EXPECT_EQ (mute.getValue(), 1.0f);
 }
 
+TEST (GlobalControlsFocus, NoStripUnderTheMouseSendsNone)
+{
+    PanelFixture fixture;
+    MessageLog log;
+    fixture.panel.addActionListener (&log);
+
+    fixture.panel.sendFocusMessage();
+    testing_support::pumpMessages (20);
+
+    EXPECT_EQ (log.texts, std::vector<juce::String> { "xxxxx:::::xxxxxFOCUS:::::xxxxxxNONE" });
+}
+
 TEST (GlobalControlsLayout, ChildrenAtTheEditorsSize)
 {
     PanelFixture fixture;
