@@ -232,6 +232,11 @@ TEST (GlobalControlsSnapshot, PanelWithLiveMeterLevels)
         processor.processBlock (buffer, midi);
     }
 
+    // Some switches on, and the MID strip in free-running mode, to show every kind of row.
+    for (const auto key : { invertLowBand, muteHighBand, bypassedHighBand })
+        fixture.parameter (key).setValueNotifyingHost (1.0f);
+    fixture.parameter (syncToHostMidBand).setValueNotifyingHost (0.0f);
+
     fixture.panel.inputFader.updateLevels();
     fixture.panel.outputFader.updateLevels();
     EXPECT_GT (fixture.panel.inputFader.barHeightLeft, fixture.panel.inputFader.barHeightRight);
