@@ -42,13 +42,13 @@ struct GlobalControls : public juce::Component,
     juce::Rectangle<float> outputFaderArea, rowArea;
 
 private:
-    using Attachments = juce::AudioProcessorValueTreeState;
-    using BandKeys = std::array<int, 3>;
+    using Store = juce::AudioProcessorValueTreeState;
+    using BandKeys = std::array<int, 3>; // LOW, MID, HIGH
 
     // Declared after the controls they bind, so they go first.
-    juce::OwnedArray<Attachments::SliderAttachment> sliderAttachments;
-    juce::OwnedArray<Attachments::ButtonAttachment> buttonAttachments;
-    juce::OwnedArray<Attachments::ComboBoxAttachment> comboBoxAttachments;
+    juce::OwnedArray<Store::SliderAttachment> sliderAttachments;
+    juce::OwnedArray<Store::ButtonAttachment> buttonAttachments;
+    juce::OwnedArray<Store::ComboBoxAttachment> comboBoxAttachments;
 
     void attachParameters();
     void attachRow (CustomSlider BandControl::*slider, BandKeys keys);
