@@ -259,7 +259,7 @@ void FrequencyResponse::actionListenerCallback (const juce::String& message)
     else if (received.name == lowFreqLabel.getName() || received.name == highFreqLabel.getName())
     {
         moveCrossover (received.name == lowFreqLabel.getName() ? Crossover::low : Crossover::high,
-                       (double) (float) received.getDouble());
+                       received.getDouble());
         showCrossoverFrequencies();
     }
 
