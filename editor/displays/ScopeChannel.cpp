@@ -143,9 +143,10 @@ void ScopeChannel::drawBeatGrid (juce::Graphics& g)
     const auto half = w / 2;
     const auto origin = (float) w * scrollOffset + (float) half;
 
-    pixelsPerBeat = w >= 1 ? (float) w / zoom : 1.0f;
+    // A zoom of 0 would make a beat endlessly wide: it is taken as no beat at all.
+    pixelsPerBeat = w < 1 ? 1.0f : (zoom != 0.0f ? (float) w / zoom : 0.0f);
 
-    // A zoom of 0 (or a broken one) leaves no beat to draw; a beat narrower than
+    // Without a beat (or with a broken one) no line is drawn; a beat narrower than
     // a pixel steps by one pixel; a beat wider than the lines' reach gives no step
     // inside it. The sign of a reversed zoom does not move the lines.
     auto pairs = 0;

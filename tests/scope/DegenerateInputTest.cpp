@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 
 using namespace scope_testing;
 
@@ -78,6 +79,9 @@ TEST (ScopeDegenerateInput, DrawsSomethingSensibleOrNothing)
         { "no table", 1.0, [] (Scope&) {}, true },
         { "zoom of zero", 48000.0, [] (Scope& s) { s.channel->zoom = 0.0f; }, false },
         { "tiny zoom", 48000.0, [] (Scope& s) { s.channel->zoom = 1.0e-30f; }, false },
+        { "zoom not a number", 48000.0,
+          [] (Scope& s) { s.channel->zoom = std::numeric_limits<float>::quiet_NaN(); },
+          false },
         { "zoom below the narrowest window", 48000.0,
           [] (Scope& s) {
               s.channel->zoom = 0.45f;
