@@ -28,7 +28,10 @@ constexpr int closeButtonInset = 5;
 constexpr int webLinkBottomGap = 20;
 } // namespace
 
+// The link gets its address at construction: assigning one later copies the
+// address's empty post data in a way that passes a null pointer to memcpy.
 AboutWindow::AboutWindow()
+    : webLink (webSiteText, webSite)
 {
     setAlpha (windowAlpha);
 
@@ -40,8 +43,6 @@ AboutWindow::AboutWindow()
     companyTitleImage = juce::ImageCache::getFromMemory (BinaryData::CompanyTitle_png, BinaryData::CompanyTitle_pngSize);
     pluginTitleImage = juce::ImageCache::getFromMemory (BinaryData::PluginTitle_png, BinaryData::PluginTitle_pngSize);
 
-    webLink.setButtonText (webSiteText);
-    webLink.setURL (webSite);
     webLink.setColour (juce::HyperlinkButton::textColourId, webLinkColour);
     addAndMakeVisible (webLink);
 }

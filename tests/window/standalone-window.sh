@@ -17,6 +17,9 @@ title_bar_height=26
 frame_width=1
 muted_input_bar_height=30
 seconds_to_stay_up=4
+# Generous limits, so a build with the sanitizers, which starts slowly, passes too.
+seconds_to_appear=30
+seconds_to_quit=20
 
 if [ -z "${DRAVELIN_WINDOW_DISPLAY_READY:-}" ]; then
     export DRAVELIN_WINDOW_DISPLAY_READY=1
@@ -47,7 +50,7 @@ HOME="$home" "$program" >"$log" 2>&1 &
 pid=$!
 
 window=""
-for _ in $(seq 100); do
+for _ in $(seq $((seconds_to_appear * 10))); do
     kill -0 "$pid" 2>/dev/null || fail "the program ended before showing its window"
     window="$(xwininfo -root -children 2>/dev/null | awk '/"Dravelin"/ { print $1; exit }')"
     [ -n "$window" ] && break
@@ -81,11 +84,11 @@ fi
 
 # The program treats an interrupt as a request to quit and shuts down in order.
 kill -INT "$pid"
-for _ in $(seq 100); do
+for _ in $(seq $((seconds_to_quit * 10))); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
 done
-kill -0 "$pid" 2>/dev/null && fail "the program did not quit within 10 seconds"
+kill -0 "$pid" 2>/dev/null && fail "the program did not quit within $seconds_to_quit seconds"
 
 status=0
 wait "$pid" || status=$?
