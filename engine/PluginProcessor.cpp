@@ -60,6 +60,10 @@ AudioPluginAudioProcessor::AudioPluginAudioProcessor()
     bindParameters();
     addParameterListeners();
 
+    // Until audio runs the meters show silence, not a full-scale level.
+    for (auto& readout : meterReadouts)
+        readout.store (meterFloorDb, std::memory_order_relaxed);
+
     for (int band = 0; band < numBands; ++band)
     {
         bandLfos[(size_t) band].prepare (getSampleRate());

@@ -205,6 +205,10 @@ TEST_F (BlockPath, onlyOscillatorParametersRebuildTheirOwnBand)
 
 TEST_F (BlockPath, metersRiseAtOnceAndFallOverHalfASecond)
 {
+    audio_plugin::AudioPluginAudioProcessor unprepared;
+    for (int meter = 0; meter < 4; ++meter)
+        EXPECT_FLOAT_EQ (unprepared.getRmsLevel (meter / 2, meter % 2), -100.0f) << "no audio yet reads as silence";
+
     EXPECT_FLOAT_EQ (processor.getRmsLevel (0, 0), -100.0f);
     settle();
 
