@@ -1,5 +1,6 @@
 #include "editor/displays/WindowWrapperFrequency.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -151,8 +152,16 @@ void WindowWrapperFrequency::drawSpectrum (juce::Graphics& g, juce::Rectangle<fl
     const auto bottom = area.getBottom();
     const auto n = spectrumPoints.size();
 
+    // The curve passes through every curveStep-th point only, so each point stands
+    // for the loudest value around it: a narrow peak between two of them still shows.
+    const auto& values = pluginProcessor.fftDisplayData;
+
     for (int i = 0; i < n - 1; ++i)
-        spectrumPoints.set (i, bottom - pluginProcessor.fftDisplayData[(size_t) i] * area.getHeight());
+    {
+        const auto from = values.begin() + juce::jmax (0, i - curveStep / 2);
+        const auto to = values.begin() + juce::jmin ((int) values.size(), i + curveStep / 2 + 1);
+        spectrumPoints.set (i, bottom - *std::max_element (from, to) * area.getHeight());
+    }
 
     auto pointAt = [&] (int k)
     {

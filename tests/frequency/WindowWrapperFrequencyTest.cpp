@@ -168,3 +168,32 @@ TEST_F (SpectrumFrameTest, DrawsTheLiveSpectrumBehindTheBands)
 
     EXPECT_GT (brightnessAt (110.0) - brightnessAt (15000.0), 0.1f);
 }
+
+TEST_F (SpectrumFrameTest, ANarrowPeakShowsWhicheverDisplayValueItFallsOn)
+{
+    WindowWrapperFrequency frame (processor, processor.valueTreeState);
+    frame.setSize (frameWidth, frameHeight);
+    testing_support::pumpMessages (100);
+
+    const auto plot = FrequencyResponse::plotAreaWithin (frame.getLocalBounds().toFloat());
+    auto brightestNear = [&] (const juce::Image& image, int index)
+    {
+        const auto x = (int) (plot.getX() + plot.getWidth() * (float) index / (float) (numDisplayValues - 1));
+        const auto y = (int) (plot.getY() + 0.4f * plot.getHeight());
+        auto brightest = 0.0f;
+        for (int dx = -4; dx <= 4; ++dx)
+            brightest = juce::jmax (brightest, image.getPixelAt (x + dx, y).getBrightness());
+        return brightest;
+    };
+
+    std::fill (processor.fftDisplayData.begin(), processor.fftDisplayData.end(), 0.0f);
+    const auto empty = testing_support::renderComponent (frame, frameWidth, frameHeight);
+
+    for (const int index : { 300, 301, 302 })
+    {
+        std::fill (processor.fftDisplayData.begin(), processor.fftDisplayData.end(), 0.0f);
+        processor.fftDisplayData[(size_t) index] = 1.0f;
+        const auto image = testing_support::renderComponent (frame, frameWidth, frameHeight);
+        EXPECT_GT (brightestNear (image, index) - brightestNear (empty, index), 0.03f) << index;
+    }
+}
