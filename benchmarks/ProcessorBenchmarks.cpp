@@ -100,7 +100,27 @@ juce::MemoryBlock scrambled (juce::MemoryBlock block, size_t from)
     return block;
 }
 
-enum StateKind { validState, randomBytes, damagedState };
+/** A root that holds as many distinct, empty properties as fit in four
+    kilobytes: the reader looks each new name up among those before it. */
+juce::MemoryBlock manyProperties()
+{
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream stream (block, false);
+    constexpr int count = 680;
+    stream.writeString ("Parameters");
+    stream.writeCompressedInt (count);
+
+    for (int i = 0; i < count; ++i)
+    {
+        stream.writeString ("p" + juce::String (i));
+        stream.writeCompressedInt (0);
+    }
+
+    stream.writeCompressedInt (0);
+    return block;
+}
+
+enum StateKind { validState, randomBytes, damagedState, propertyHeavyState };
 
 juce::MemoryBlock stateBlock (StateKind kind)
 {
@@ -108,6 +128,7 @@ juce::MemoryBlock stateBlock (StateKind kind)
     {
         case randomBytes:  return scrambled (juce::MemoryBlock (4096), 0);
         case damagedState: return scrambled (savedState(), 64);
+        case propertyHeavyState: return manyProperties();
         case validState:
         default:           return savedState();
     }
@@ -126,10 +147,10 @@ void setStateInformation (benchmark::State& state)
     for (auto _ : state)
         processor.setStateInformation (block.getData(), (int) block.getSize());
 
-    static const char* const labels[] = { "valid state", "4 KiB of random bytes", "damaged state" };
+    static const char* const labels[] = { "valid state", "4 KiB of random bytes", "damaged state", "many properties" };
     state.SetLabel (std::string (labels[kind]) + ", " + std::to_string (block.getSize()) + " bytes");
     state.SetBytesProcessed (state.iterations() * (int64_t) block.getSize());
 }
 
-BENCHMARK (setStateInformation)->DenseRange (validState, damagedState)->Unit (benchmark::kMicrosecond);
+BENCHMARK (setStateInformation)->DenseRange (validState, propertyHeavyState)->Unit (benchmark::kMicrosecond);
 } // namespace

@@ -44,12 +44,17 @@ public:
         if (! skipString())
             return Tree::invalid;
 
+        if (++numTrees > StateBlockGuard::maxTrees)
+            return Tree::refused;
+
         int numProperties = 0;
         if (! readCompressedInt (numProperties))
             return Tree::refused;
         if (numProperties < 0)
             return Tree::valid;
-        if (! promisesFit (numProperties, minPropertyBytes))
+        if (! promisesFit (numProperties, minPropertyBytes)
+            || numProperties > StateBlockGuard::maxPropertiesPerTree
+            || (totalProperties += numProperties) > StateBlockGuard::maxProperties)
             return Tree::refused;
 
         for (int i = 0; i < numProperties; ++i)
@@ -181,6 +186,8 @@ private:
 
     const uint8_t* data;
     const uint8_t* const end;
+    int numTrees = 0;
+    int totalProperties = 0;
 };
 } // namespace
 

@@ -1,3 +1,4 @@
+#include "engine/StateBlockGuard.h"
 #include "tests/engine/ProcessorFixture.h"
 
 #include <random>
@@ -66,6 +67,18 @@ juce::MemoryBlock bytes (std::initializer_list<std::vector<uint8_t>> parts)
     return block;
 }
 
+/** A well-formed tree with more properties on its root, or more children,
+    than any state of ours holds. */
+juce::MemoryBlock crowdedTree (int numProperties, int numChildren)
+{
+    juce::ValueTree tree ("Parameters");
+    for (int i = 0; i < numProperties; ++i)
+        tree.setProperty ("p" + juce::String (i), i, nullptr);
+    for (int i = 0; i < numChildren; ++i)
+        tree.appendChild (juce::ValueTree ("c" + juce::String (i)), nullptr);
+    return blockOf (tree);
+}
+
 const std::vector<uint8_t> typeName { 'P', 'a', 'r', 'a', 'm', 's', 0 };
 const std::vector<uint8_t> propertyName { 'v', 'a', 'l', 'u', 'e', 0 };
 const std::vector<uint8_t> none { 0 };
@@ -118,6 +131,12 @@ TEST_F (State, emptyOrUnreadableBlockChangesNothing)
     EXPECT_EQ (saveState (processor), before);
 }
 
+TEST_F (State, treesAsLargeAsTheGuardAllowsStillRestore)
+{
+    restoreState (processor, crowdedTree (StateBlockGuard::maxPropertiesPerTree, StateBlockGuard::maxTrees - 1));
+    EXPECT_EQ (processor.valueTreeState.state.getNumProperties(), StateBlockGuard::maxPropertiesPerTree);
+}
+
 TEST_F (State, validTreeOfAnotherTypeReplacesTheState)
 {
     setParameter (depthLowBand, 10.0f);
@@ -151,7 +170,7 @@ TEST_F (State, valuesThatAreNotFiniteNumbersLeaveParametersInRange)
     expectAudioFinite();
 }
 
-TEST_F (State, blocksWhoseCountsOrDepthLieAreRefused)
+TEST_F (State, blocksThatLieOrDwarfAnyStateOfOursAreRefused)
 {
     setParameter (depthLowBand, 10.0f);
     const auto before = saveState (processor);
@@ -167,6 +186,8 @@ TEST_F (State, blocksWhoseCountsOrDepthLieAreRefused)
         bytes ({ typeName, one, propertyName, { 1, 6, 7 }, compressedInt (0x7fffffff) }),     // array elements
         bytes ({ typeName, one, propertyName, compressedInt (0x7ffffff0), { 8 } }),           // binary size
         bytes ({ deep }),                                                                     // nesting
+        crowdedTree (StateBlockGuard::maxPropertiesPerTree + 1, 0),
+        crowdedTree (0, StateBlockGuard::maxTrees),
     };
 
     for (size_t i = 0; i < std::size (lies); ++i)
