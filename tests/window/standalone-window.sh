@@ -63,7 +63,7 @@ expected_width=$((editor_width + 2 * frame_width))
 expected_height=$((editor_height + muted_input_bar_height + title_bar_height + 2 * frame_width))
 width=0
 height=0
-for _ in $(seq 50); do
+for _ in $(seq $((seconds_to_appear * 10))); do
     info="$(xwininfo -id "$window")"
     width="$(awk '/^ *Width:/ { print $2 }' <<<"$info")"
     height="$(awk '/^ *Height:/ { print $2 }' <<<"$info")"
