@@ -298,7 +298,7 @@ void AudioPluginAudioProcessor::readPlayHead()
     if (! position.hasValue())
         return;
 
-    // Fields the host does not supply take the defaults, as they always have.
+    // Fields the host does not supply take the defaults, never a value an earlier block left.
     positionInfo.resetToDefault();
 
     if (const auto hostBpm = position->getBpm())

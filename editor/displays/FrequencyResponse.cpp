@@ -178,7 +178,8 @@ float FrequencyResponse::frequencyToX (float hz) const noexcept
 
 float FrequencyResponse::gainToY (float db) const noexcept
 {
-    // The scale sits one plot inset lower than the plot area, as it always has.
+    // The scale sits one plot inset lower than the plot area. The dB grid, the band
+    // tops and the gain handles all take their height from here, so they stay in line.
     return plotArea.getBottom() - (db - minDb) * plotArea.getHeight() / dbSpan + plotArea.getY();
 }
 

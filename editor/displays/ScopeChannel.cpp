@@ -212,7 +212,8 @@ void ScopeChannel::buildWaveformPaths()
     const auto n = displayValues.size();
 
     // One point per pixel, from one grid span left of the origin to two spans
-    // right of it. A zoom of 0 or below gives no span and so no curve.
+    // right of it. A zoom of 0 or below gives no span and so no curve. The origin
+    // is the beat grid's, so w / 2 truncates to the same whole pixel.
     const auto firstPoint = std::trunc ((double) w * scrollOffset + (double) (w / 2) - (double) gridSpan);
     const auto lastPoint = firstPoint + std::floor (3.0 * (double) gridSpan);
 

@@ -165,6 +165,7 @@ void ScrollPad::dragTo (int x, int y)
 void ScrollPad::moveWindowTo (int x, int y)
 {
     const auto width = getWidth();
+    // The same limit as dragTo's: width / 2 truncates to the pad's middle pixel.
     const auto leftLimitInt = (int) ((float) (width / 2) - (float) maxWindowWidth * 0.5f);
     const auto dx = (float) x - lastX;
     const auto dy = (float) y - lastY;
