@@ -39,7 +39,7 @@ struct BlockPath : ProcessorFixture
 };
 } // namespace
 
-TEST_F (BlockPath, withoutModulationTheSplitSumsToTheInputMagnitude)
+TEST_F (BlockPath, WithoutModulationTheSplitSumsToTheInputMagnitude)
 {
     setAllBands (depthLowBand, 0.0f);
     settle();
@@ -54,7 +54,7 @@ TEST_F (BlockPath, withoutModulationTheSplitSumsToTheInputMagnitude)
     }
 }
 
-TEST_F (BlockPath, soloedBandsOrElseUnmutedBandsAreHeard)
+TEST_F (BlockPath, SoloedBandsOrElseUnmutedBandsAreHeard)
 {
     setAllBands (depthLowBand, 0.0f);
     setParameter (lowMidCrossoverFreq, 200.0f);
@@ -99,7 +99,7 @@ TEST_F (BlockPath, soloedBandsOrElseUnmutedBandsAreHeard)
     }
 }
 
-TEST_F (BlockPath, bypassedBandIsGainedButNotModulatedWhileItsPhaseRuns)
+TEST_F (BlockPath, BypassedBandIsGainedButNotModulatedWhileItsPhaseRuns)
 {
     setParameter (syncToHostLowBand, 0.0f);
     setParameter (rateLowBand, 2.0f);
@@ -128,7 +128,7 @@ TEST_F (BlockPath, bypassedBandIsGainedButNotModulatedWhileItsPhaseRuns)
     EXPECT_GT (*highest, 0.45f);
 }
 
-TEST_F (BlockPath, syncedBandsRealignToTheHostAtTransportStartAndNoteValueChange)
+TEST_F (BlockPath, SyncedBandsRealignToTheHostAtTransportStartAndNoteValueChange)
 {
     // 120 BPM, quarter notes, 48 kHz: one table entry per sample, 24,000 per beat.
     playHead.set (120.0, 0.3, false);
@@ -153,7 +153,7 @@ TEST_F (BlockPath, syncedBandsRealignToTheHostAtTransportStartAndNoteValueChange
     EXPECT_NEAR (processor.bandLfos[1].phase, std::fmod (0.40f * 2.0f * 24000.0f, 24000.0f) + 2 * blockSize, 0.05f);
 }
 
-TEST_F (BlockPath, aTempoChangeRetimesSyncedBandsWithoutRebuildingThem)
+TEST_F (BlockPath, ATempoChangeRetimesSyncedBandsWithoutRebuildingThem)
 {
     setParameter (syncToHostMidBand, 0.0f);
     playHead.set (120.0, 0.0, false);
@@ -174,7 +174,7 @@ TEST_F (BlockPath, aTempoChangeRetimesSyncedBandsWithoutRebuildingThem)
     EXPECT_FLOAT_EQ (processor.bandLfos[1].increment, freeIncrement) << "a free band ignores the tempo";
 }
 
-TEST_F (BlockPath, onlyOscillatorParametersRebuildTheirOwnBand)
+TEST_F (BlockPath, OnlyOscillatorParametersRebuildTheirOwnBand)
 {
     runSilence (blockSize);
 
@@ -203,7 +203,7 @@ TEST_F (BlockPath, onlyOscillatorParametersRebuildTheirOwnBand)
     }
 }
 
-TEST_F (BlockPath, metersRiseAtOnceAndFallOverHalfASecond)
+TEST_F (BlockPath, MetersRiseAtOnceAndFallOverHalfASecond)
 {
     audio_plugin::AudioPluginAudioProcessor unprepared;
     for (int meter = 0; meter < 4; ++meter)
@@ -227,7 +227,7 @@ TEST_F (BlockPath, metersRiseAtOnceAndFallOverHalfASecond)
         EXPECT_EQ (processor.getRmsLevel (pair.first, pair.second), 0.0f);
 }
 
-TEST_F (BlockPath, sampleRateChangeRebuildsEveryTable)
+TEST_F (BlockPath, SampleRateChangeRebuildsEveryTable)
 {
     setParameter (syncToHostHighBand, 0.0f);
     prepare (2, 96000.0);
@@ -244,7 +244,7 @@ TEST_F (BlockPath, sampleRateChangeRebuildsEveryTable)
     EXPECT_FLOAT_EQ (processor.bandLfos[2].increment * 48000.0f / 24000.0f, 3.0f);
 }
 
-TEST_F (BlockPath, extremeSettingsKeepTheOutputFinite)
+TEST_F (BlockPath, ExtremeSettingsKeepTheOutputFinite)
 {
     for (const auto rate : { 22050.0, 192000.0 })
     {
@@ -266,7 +266,7 @@ struct MonoBlockPath : ProcessorFixture
     void SetUp() override { prepare (1); }
 };
 
-TEST_F (MonoBlockPath, onlyChannelZeroIsProcessedAndRightMetersFollowTheLeft)
+TEST_F (MonoBlockPath, OnlyChannelZeroIsProcessedAndRightMetersFollowTheLeft)
 {
     runSilence (4 * blockSize);
     const auto output = run (24000, sineAt (1000.0));
@@ -281,7 +281,7 @@ TEST_F (MonoBlockPath, onlyChannelZeroIsProcessedAndRightMetersFollowTheLeft)
     EXPECT_GT (processor.getRmsLevel (1, 0), -20.0f);
 }
 
-TEST_F (MonoBlockPath, monoFeedsHalfTheSampleIntoTheSpectrum)
+TEST_F (MonoBlockPath, MonoFeedsHalfTheSampleIntoTheSpectrum)
 {
     processor.setFftPreProcessing (1);
     runSilence (8 * blockSize);
@@ -291,7 +291,7 @@ TEST_F (MonoBlockPath, monoFeedsHalfTheSampleIntoTheSpectrum)
     EXPECT_FLOAT_EQ (processor.fftData[100], 0.5f);
 }
 
-TEST_F (BlockPath, fullSpectrumBlocksWaitForTheEditorOrAreDiscarded)
+TEST_F (BlockPath, FullSpectrumBlocksWaitForTheEditorOrAreDiscarded)
 {
     EXPECT_FALSE (processor.fftBlockReady.load());
     processor.setFftPreProcessing (1);
@@ -317,7 +317,7 @@ TEST_F (BlockPath, fullSpectrumBlocksWaitForTheEditorOrAreDiscarded)
     EXPECT_EQ (processor.fftData[8191], 0.0f);
 }
 
-TEST_F (BlockPath, pickoffChoosesInputOrOutputGain)
+TEST_F (BlockPath, PickoffChoosesInputOrOutputGain)
 {
     // DC passes the split unchanged; the output gain then takes 24 dB off.
     setAllBands (depthLowBand, 0.0f);

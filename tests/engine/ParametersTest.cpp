@@ -78,7 +78,7 @@ juce::StringArray choicesFor (const juce::String& id)
 }
 } // namespace
 
-TEST (ParameterKeys, mapHoldsFortyEightIdsAndRefusesUnusedKeys)
+TEST (ParameterKeys, MapHoldsFortyEightIdsAndRefusesUnusedKeys)
 {
     const auto& names = paramNames();
     EXPECT_EQ (names.size(), 48u);
@@ -91,7 +91,7 @@ TEST (ParameterKeys, mapHoldsFortyEightIdsAndRefusesUnusedKeys)
         EXPECT_THROW (names.at (unused), std::out_of_range) << unused;
 }
 
-TEST (ParameterKeys, bandKeysFollowTheirPattern)
+TEST (ParameterKeys, BandKeysFollowTheirPattern)
 {
     for (int band = 0; band < 3; ++band)
     {
@@ -106,7 +106,7 @@ TEST (ParameterKeys, bandKeysFollowTheirPattern)
     EXPECT_EQ ((int) fftPickoffPoint, 50);
 }
 
-TEST (ParameterLayout, hostSeesEveryParameterInCreationOrderWithItsRangeAndDefault)
+TEST (ParameterLayout, HostSeesEveryParameterInCreationOrderWithItsRangeAndDefault)
 {
     audio_plugin::AudioPluginAudioProcessor processor;
     const auto& parameters = processor.getParameters();
@@ -159,7 +159,7 @@ TEST (ParameterLayout, hostSeesEveryParameterInCreationOrderWithItsRangeAndDefau
     }
 }
 
-TEST (ParameterLayout, valuesSnapToTheirInterval)
+TEST (ParameterLayout, ValuesSnapToTheirInterval)
 {
     audio_plugin::AudioPluginAudioProcessor processor;
     auto& state = processor.valueTreeState;

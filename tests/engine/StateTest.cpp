@@ -97,7 +97,7 @@ struct State : ProcessorFixture
 };
 } // namespace
 
-TEST_F (State, roundTripGivesBackEveryValue)
+TEST_F (State, RoundTripGivesBackEveryValue)
 {
     auto& parameters = processor.getParameters();
     for (int i = 0; i < parameters.size(); ++i)
@@ -118,7 +118,7 @@ TEST_F (State, roundTripGivesBackEveryValue)
     EXPECT_EQ (saveState (restored), saved);
 }
 
-TEST_F (State, emptyOrUnreadableBlockChangesNothing)
+TEST_F (State, EmptyOrUnreadableBlockChangesNothing)
 {
     setParameter (depthLowBand, 10.0f);
     const auto before = saveState (processor);
@@ -131,13 +131,13 @@ TEST_F (State, emptyOrUnreadableBlockChangesNothing)
     EXPECT_EQ (saveState (processor), before);
 }
 
-TEST_F (State, treesAsLargeAsTheGuardAllowsStillRestore)
+TEST_F (State, TreesAsLargeAsTheGuardAllowsStillRestore)
 {
     restoreState (processor, crowdedTree (StateBlockGuard::maxPropertiesPerTree, StateBlockGuard::maxTrees - 1));
     EXPECT_EQ (processor.valueTreeState.state.getNumProperties(), StateBlockGuard::maxPropertiesPerTree);
 }
 
-TEST_F (State, validTreeOfAnotherTypeReplacesTheState)
+TEST_F (State, ValidTreeOfAnotherTypeReplacesTheState)
 {
     setParameter (depthLowBand, 10.0f);
     restoreState (processor, blockOf (treeWithValues ("SomethingElse", { { inputGain, 6.0 } })));
@@ -146,7 +146,7 @@ TEST_F (State, validTreeOfAnotherTypeReplacesTheState)
     EXPECT_FLOAT_EQ (parameterValue (depthLowBand), 75.0f) << "missing parameters return to their defaults";
 }
 
-TEST_F (State, valuesThatAreNotFiniteNumbersLeaveParametersInRange)
+TEST_F (State, ValuesThatAreNotFiniteNumbersLeaveParametersInRange)
 {
     const auto nan = std::numeric_limits<double>::quiet_NaN();
     const auto infinity = std::numeric_limits<double>::infinity();
@@ -170,7 +170,7 @@ TEST_F (State, valuesThatAreNotFiniteNumbersLeaveParametersInRange)
     expectAudioFinite();
 }
 
-TEST_F (State, blocksThatLieOrDwarfAnyStateOfOursAreRefused)
+TEST_F (State, BlocksThatLieOrDwarfAnyStateOfOursAreRefused)
 {
     setParameter (depthLowBand, 10.0f);
     const auto before = saveState (processor);
@@ -197,7 +197,7 @@ TEST_F (State, blocksThatLieOrDwarfAnyStateOfOursAreRefused)
     }
 }
 
-TEST_F (State, randomlyCorruptedBlocksNeverLeaveAParameterOutOfRange)
+TEST_F (State, RandomlyCorruptedBlocksNeverLeaveAParameterOutOfRange)
 {
     const auto valid = saveState (processor);
     std::mt19937 random (20261214);

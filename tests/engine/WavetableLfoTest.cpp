@@ -42,7 +42,7 @@ const Landmarks landmarks[] = {
 };
 } // namespace
 
-TEST (WavetableLfo, tableHoldsHalfTheSampleRate)
+TEST (WavetableLfo, TableHoldsHalfTheSampleRate)
 {
     const struct { double rate; int entries; } cases[] = {
         { 44100.0, 22050 }, { 48000.0, 24000 }, { 96000.0, 48000 }, { 11025.0, 5512 }, { 192000.0, 96000 },
@@ -61,7 +61,7 @@ TEST (WavetableLfo, tableHoldsHalfTheSampleRate)
     }
 }
 
-TEST (WavetableLfo, everyShapeHitsItsLandmarksAtEachSkew)
+TEST (WavetableLfo, EveryShapeHitsItsLandmarksAtEachSkew)
 {
     constexpr float tolerance = 0.015f;
 
@@ -88,7 +88,7 @@ TEST (WavetableLfo, everyShapeHitsItsLandmarksAtEachSkew)
     }
 }
 
-TEST (WavetableLfo, sineAtFullDepthRunsFromHalfToOneToZero)
+TEST (WavetableLfo, SineAtFullDepthRunsFromHalfToOneToZero)
 {
     Lfo lfo (sine, 50.0f);
     EXPECT_NEAR (lfo.table[0], 0.5f, 1.0e-4f);
@@ -97,7 +97,7 @@ TEST (WavetableLfo, sineAtFullDepthRunsFromHalfToOneToZero)
     EXPECT_NEAR (lfo.table[18000], 0.0f, 1.0e-4f);
 }
 
-TEST (WavetableLfo, triangleSkewedToAQuarterPeaksThere)
+TEST (WavetableLfo, TriangleSkewedToAQuarterPeaksThere)
 {
     Lfo lfo (triangle, 25.0f);
     const auto peak = std::max_element (lfo.table.begin(), lfo.table.end()) - lfo.table.begin();
@@ -108,7 +108,7 @@ TEST (WavetableLfo, triangleSkewedToAQuarterPeaksThere)
         ASSERT_LT (lfo.table[i], lfo.table[i - 1]);
 }
 
-TEST (WavetableLfo, depthSetsTheGainRange)
+TEST (WavetableLfo, DepthSetsTheGainRange)
 {
     const struct { float depth; float low; } cases[] = { { 0.0f, 1.0f }, { 75.0f, 0.25f }, { 100.0f, 0.0f } };
 
@@ -124,7 +124,7 @@ TEST (WavetableLfo, depthSetsTheGainRange)
     }
 }
 
-TEST (WavetableLfo, invertTurnsTheGainCurveUpsideDown)
+TEST (WavetableLfo, InvertTurnsTheGainCurveUpsideDown)
 {
     Lfo plain (rampUp, 50.0f);
     Lfo inverted (rampUp, 50.0f, 100.0f, true);
@@ -137,7 +137,7 @@ TEST (WavetableLfo, invertTurnsTheGainCurveUpsideDown)
         EXPECT_NEAR (plain.table[i] + inverted.table[i], 1.0f, 1.0e-4f) << i;
 }
 
-TEST (WavetableLfo, phaseOffsetIsTheDelayAsAFractionOfTheSampleRate)
+TEST (WavetableLfo, PhaseOffsetIsTheDelayAsAFractionOfTheSampleRate)
 {
     const struct { float degrees; double fraction; } cases[] = {
         { -180.0f, 0.5 }, { -90.0f, 0.25 }, { 0.0f, 0.0 }, { 90.0f, 0.75 }, { 180.0f, 0.5 },
@@ -152,7 +152,7 @@ TEST (WavetableLfo, phaseOffsetIsTheDelayAsAFractionOfTheSampleRate)
     }
 }
 
-TEST (WavetableLfo, incrementFollowsNoteValueWhenSyncedAndRateWhenFree)
+TEST (WavetableLfo, IncrementFollowsNoteValueWhenSyncedAndRateWhenFree)
 {
     const float cyclesPerBeat[] = { 0.5f, 1.0f, 1.5f, 2.0f, 3.0f, 4.0f };
 
@@ -181,7 +181,7 @@ TEST (WavetableLfo, incrementFollowsNoteValueWhenSyncedAndRateWhenFree)
     EXPECT_FLOAT_EQ (free.multiplier, 1.0f) << "an unknown note value keeps the previous one";
 }
 
-TEST (WavetableLfo, unknownWaveshapeKeepsTheRawShapeAndRenormalises)
+TEST (WavetableLfo, UnknownWaveshapeKeepsTheRawShapeAndRenormalises)
 {
     Lfo lfo (triangle, 50.0f);
     const auto raw = lfo.rawTable;
@@ -193,7 +193,7 @@ TEST (WavetableLfo, unknownWaveshapeKeepsTheRawShapeAndRenormalises)
     EXPECT_NEAR (*std::min_element (lfo.table.begin(), lfo.table.end()), 0.5f, 1.0e-5f);
 }
 
-TEST (WavetableLfo, displayTableTakesEveryStepAndEndsOnTheLastValue)
+TEST (WavetableLfo, DisplayTableTakesEveryStepAndEndsOnTheLastValue)
 {
     Lfo lfo (rampDown, 50.0f);
     const auto& display = lfo.getDisplayTable (8);
@@ -210,7 +210,7 @@ TEST (WavetableLfo, displayTableTakesEveryStepAndEndsOnTheLastValue)
     EXPECT_EQ (empty.getDisplayTable (8)[0], 0.0f);
 }
 
-TEST (WavetableLfo, regenerateWithoutPrepareAppendsAndNeverMovesThePhase)
+TEST (WavetableLfo, RegenerateWithoutPrepareAppendsAndNeverMovesThePhase)
 {
     WavetableLfo lfo;
     lfo.readParametersOnRegenerate = false;
@@ -224,7 +224,7 @@ TEST (WavetableLfo, regenerateWithoutPrepareAppendsAndNeverMovesThePhase)
     EXPECT_EQ (lfo.phase, 1234.0f);
 }
 
-TEST (WavetableLfo, degenerateSettingsGiveFiniteGains)
+TEST (WavetableLfo, DegenerateSettingsGiveFiniteGains)
 {
     const struct { double rate; float skew; float depth; float phase; float rateHz; } cases[] = {
         { 2.0, 50.0f, 75.0f, 0.0f, 3.0f },          // a one-entry, flat cycle
