@@ -1,9 +1,13 @@
+#include "editor/lookandfeel/BandColours.h"
 #include "editor/lookandfeel/CustomSlider.h"
 #include "editor/lookandfeel/Fonts.h"
 #include "editor/lookandfeel/SliderBar.h"
 #include "tests/support/Rendering.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -222,7 +226,7 @@ TEST_F (CustomSliderTest, EmptyAndTinySizesDrawWithoutFailing)
     }
 }
 
-TEST_F (CustomSliderTest, Snapshots)
+TEST_F (CustomSliderTest, BarShowsTheBandColourFromItsOriginToTheValueAndTheLabelSitsInItsBox)
 {
     struct Case { const char* name; bool centre; int band; double value; const char* suffix; };
 
@@ -244,8 +248,33 @@ TEST_F (CustomSliderTest, Snapshots)
 
         customSlider.setBand (c.band);
         customSlider.slider.setValue (c.value, juce::sendNotificationSync);
-        testing_support::saveSnapshot (testing_support::renderComponent (customSlider, stripSliderWidth, stripSliderHeight),
-                                       c.name);
+        const auto image = testing_support::renderComponent (customSlider, stripSliderWidth, stripSliderHeight);
+        testing_support::saveSnapshot (image, c.name);
+
+        // Along the middle row of the track, away from the fill's two ends and the
+        // centre mark, a pixel is in the band's colour exactly when it lies between
+        // the fill's origin and the value's edge.
+        const auto track = customSlider.slider.getBounds().reduced (1);
+        const auto edge = (float) track.getX() + (float) track.getWidth() * (float) c.value / 100.0f;
+        const auto origin = (float) (c.centre ? track.getCentreX() : track.getX());
+        const auto marks = { edge, origin, (float) track.getCentreX() };
+
+        for (int x = track.getX(); x < track.getRight(); ++x)
+        {
+            const auto px = (float) x;
+
+            if (std::any_of (marks.begin(), marks.end(), [px] (float mark) { return std::abs (px - mark) < 3.0f; }))
+                continue;
+
+            const auto filled = (px - origin) * (px - edge) < 0.0f;
+            EXPECT_EQ (testing_support::hasHueOf (image.getPixelAt (x, track.getCentreY()), BandColours::fromIndex (c.band)), filled)
+                << c.name << " at x " << x;
+        }
+
+        const auto labelBox = customSlider.valueLabel.getBounds();
+        const auto text = testing_support::inkBounds (image, labelBox, [] (juce::Colour pixel) { return pixel.getAlpha() > 128; });
+        ASSERT_FALSE (text.isEmpty()) << c.name;
+        EXPECT_NEAR (text.getCentreX(), labelBox.getCentreX(), 2) << c.name << ": " << text.toString();
     }
 }
 } // namespace

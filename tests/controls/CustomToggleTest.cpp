@@ -76,7 +76,7 @@ TEST (CustomToggle, EmptyAndTinySizesDrawWithoutFailing)
         }
 }
 
-TEST (CustomToggle, Snapshots)
+TEST (CustomToggle, EachSizeShowsItsFaceAndTheCaptionCentredOnIt)
 {
     struct Case { const char* name; int band; const char* caption; bool on; int width, height; };
 
@@ -93,7 +93,19 @@ TEST (CustomToggle, Snapshots)
         CustomToggle toggle;
         toggle.setBandAndText (c.band, c.caption);
         toggle.button.setToggleState (c.on, juce::dontSendNotification);
-        testing_support::saveSnapshot (testing_support::renderComponent (toggle, c.width, c.height), c.name);
+        const auto image = testing_support::renderComponent (toggle, c.width, c.height);
+        testing_support::saveSnapshot (image, c.name);
+
+        const auto faceColour = c.on ? BandColours::fromIndex (c.band) : juce::Colours::black;
+        EXPECT_EQ (image.getPixelAt (faceProbe.x, faceProbe.y), faceColour) << c.name;
+
+        // The caption's strokes are dark on a lit face and light on a dark one.
+        const auto face = image.getBounds().reduced (faceProbe.x);
+        const auto isStroke = [on = c.on] (juce::Colour pixel) { return (pixel.getBrightness() < 0.5f) == on; };
+        const auto caption = testing_support::inkBounds (image, face, isStroke);
+        ASSERT_FALSE (caption.isEmpty()) << c.name;
+        EXPECT_NEAR (caption.getCentreX(), face.getCentreX(), 1) << c.name << ": " << caption.toString();
+        EXPECT_NEAR (caption.getCentreY(), face.getCentreY(), 1) << c.name << ": " << caption.toString();
     }
 }
 } // namespace

@@ -136,27 +136,43 @@ TEST (ButtonOptionsLookAndFeel, FaceIsWhiteAndLightGreyOnlyWhilePressed)
     }
 }
 
-TEST (LookAndFeelSnapshots, ComboBoxesAndOptionsButton)
+/** Expects the dark strokes of the text inside the painted box, centred on it. */
+void expectTextCentredOn (const juce::Image& image, juce::Rectangle<int> paintedBox, const juce::String& name)
+{
+    testing_support::saveSnapshot (image, name);
+
+    const auto inside = paintedBox.reduced (3);
+    const auto isStroke = [] (juce::Colour pixel) { return pixel.getAlpha() > 128 && pixel.getBrightness() < 0.25f; };
+    const auto text = testing_support::inkBounds (image, inside, isStroke);
+    ASSERT_FALSE (text.isEmpty()) << name;
+    EXPECT_NEAR (text.getCentreX(), inside.getCentreX(), 2) << name << ": " << text.toString();
+    EXPECT_NEAR (text.getCentreY(), inside.getCentreY(), 2) << name << ": " << text.toString();
+}
+
+TEST (LookAndFeels, TextSitsCentredOnThePaintedPartOfEachBox)
 {
     for (const auto band : { 0, 1, 2 })
     {
         StyledComboBox<WaveComboLookAndFeel> wave (band);
         wave.box.setSelectedItemIndex (band + 3, juce::dontSendNotification);
-        testing_support::saveSnapshot (wave.render (waveWidth), "combo_wave_band" + juce::String (band));
+        expectTextCentredOn (wave.render (waveWidth), { waveWidth, comboHeight }, "combo_wave_band" + juce::String (band));
 
+        // Only the left 144 columns of the note-value box are painted.
         StyledComboBox<MultComboLookAndFeel> rhythm (band);
         rhythm.box.clear (juce::dontSendNotification);
         rhythm.box.addItemList ({ "1/2 Note", "1/4 Note", "1/8 Note" }, 1);
         rhythm.box.setSelectedItemIndex (band, juce::dontSendNotification);
-        testing_support::saveSnapshot (rhythm.render (rhythmWidth), "combo_rhythm_band" + juce::String (band));
+        expectTextCentredOn (rhythm.render (rhythmWidth), { 144, comboHeight }, "combo_rhythm_band" + juce::String (band));
     }
 
     ButtonOptionsLookAndFeel lookAndFeel;
     juce::TextButton button;
     button.setLookAndFeel (&lookAndFeel);
-    testing_support::saveSnapshot (testing_support::renderComponent (button, optionsWidth, optionsHeight), "button_options");
+    expectTextCentredOn (testing_support::renderComponent (button, optionsWidth, optionsHeight),
+                         { optionsWidth, optionsHeight }, "button_options");
     button.setState (juce::Button::buttonDown);
-    testing_support::saveSnapshot (testing_support::renderComponent (button, optionsWidth, optionsHeight), "button_options_down");
+    expectTextCentredOn (testing_support::renderComponent (button, optionsWidth, optionsHeight),
+                         { optionsWidth, optionsHeight }, "button_options_down");
     button.setLookAndFeel (nullptr);
 }
 } // namespace

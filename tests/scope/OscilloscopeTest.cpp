@@ -2,6 +2,7 @@
 
 #include "editor/ControlMessage.h"
 #include "editor/displays/WindowWrapperOscilloscope.h"
+#include "editor/lookandfeel/BandColours.h"
 #include "tests/support/Rendering.h"
 
 #include <gtest/gtest.h>
@@ -115,7 +116,7 @@ TEST (OscilloscopeFrame, DestroyedWithARefreshPendingIsSafe)
     testing_support::pumpMessages();
 }
 
-TEST_F (OscilloscopeTest, Snapshots)
+TEST_F (OscilloscopeTest, EachBandDrawsInItsColourInItsPlaceAndABypassedOneInGrey)
 {
     const struct { const char* band; const char* shape; const char* depth; const char* skew; const char* sync; } bands[] = {
         { "LOW", "4", "80", "50", "1" },
@@ -139,9 +140,32 @@ TEST_F (OscilloscopeTest, Snapshots)
     send (scope.highChannel, "BYPASS", "1");
     testing_support::pumpMessages();
 
-    showBands (true, true, true, true);
-    testing_support::saveSnapshot (testing_support::renderComponent (frame, 366, 206), "scope-stacked");
+    const auto inkOf = [this] (const juce::Image& image, juce::Colour colour) { return testing_support::hueBounds (image, scope.channelArea, colour); };
+    const auto isLightGrey = [] (juce::Colour pixel) { return pixel.getBrightness() > 0.5f && pixel.getSaturation() < 0.1f; };
 
+    // Stacked, each band's colour keeps to its own row; the bypassed high band
+    // still draws its curve, in grey.
+    showBands (true, true, true, true);
+    const auto stacked = testing_support::renderComponent (frame, 366, 206);
+    testing_support::saveSnapshot (stacked, "scope-stacked");
+
+    const auto lowRow = scope.lowChannel.getBounds();
+    const auto highRow = scope.highChannel.getBounds();
+    const auto lowInk = inkOf (stacked, BandColours::low);
+    const auto midInk = inkOf (stacked, BandColours::mid);
+    ASSERT_FALSE (lowInk.isEmpty());
+    ASSERT_FALSE (midInk.isEmpty());
+    EXPECT_TRUE (lowRow.contains (lowInk)) << lowInk.toString();
+    EXPECT_TRUE (scope.midChannel.getBounds().contains (midInk)) << midInk.toString();
+    EXPECT_TRUE (inkOf (stacked, BandColours::high).isEmpty());
+    EXPECT_FALSE (testing_support::inkBounds (stacked, highRow, isLightGrey).isEmpty());
+
+    // Overlaid, every curve spans the whole channel area, taller than a row.
     showBands (true, true, true, false);
-    testing_support::saveSnapshot (testing_support::renderComponent (frame, 366, 206), "scope-overlaid");
+    const auto overlaid = testing_support::renderComponent (frame, 366, 206);
+    testing_support::saveSnapshot (overlaid, "scope-overlaid");
+
+    EXPECT_GT (inkOf (overlaid, BandColours::low).getHeight(), lowRow.getHeight());
+    EXPECT_GT (inkOf (overlaid, BandColours::mid).getHeight(), lowRow.getHeight());
+    EXPECT_TRUE (inkOf (overlaid, BandColours::high).isEmpty());
 }

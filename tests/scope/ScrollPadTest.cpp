@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace scope_testing;
 
 namespace
@@ -140,7 +142,28 @@ TEST_F (ScrollPadTest, HostChangeMovesTheWindowAndAnnouncesIt)
     EXPECT_EQ (log.messages.size(), 2);
 }
 
-TEST_F (ScrollPadTest, Snapshot)
+TEST_F (ScrollPadTest, WindowIsColouredBetweenItsEdgesWhereverItIsDragged)
 {
-    testing_support::saveSnapshot (testing_support::renderComponent (pad, 366, 25), "scope-scrollpad");
+    for (const auto shift : { 0, 60, -150 })
+    {
+        const auto centre = pad.windowCentreX;
+        pressAndDrag (centre, 12, centre + shift, 12);
+
+        const auto image = testing_support::renderComponent (pad, 366, 25);
+        testing_support::saveSnapshot (image, "scope-scrollpad-" + juce::String (shift));
+
+        // Along the middle row the grey track takes the window's colour from one
+        // edge to the other; its rounded ends reach a few pixels beyond them.
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            const auto px = (float) x;
+
+            if (std::abs (px - pad.leftEdge) < 4.0f || std::abs (px - pad.rightEdge) < 4.0f)
+                continue;
+
+            EXPECT_EQ (image.getPixelAt (x, image.getHeight() / 2).getSaturation() > 0.25f,
+                       px > pad.leftEdge && px < pad.rightEdge)
+                << "shift " << shift << " at x " << x;
+        }
+    }
 }

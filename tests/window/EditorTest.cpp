@@ -1,4 +1,5 @@
 #include "editor/PluginEditor.h"
+#include "editor/lookandfeel/BandColours.h"
 #include "engine/Parameters.h"
 #include "tests/support/Rendering.h"
 #include "tests/window/IgnoredXErrors.h"
@@ -77,6 +78,18 @@ protected:
     AudioPluginAudioProcessor processor;
     std::unique_ptr<AudioPluginAudioProcessorEditor> editor;
 };
+
+/** The mean brightness of the image's pixels in the area. */
+float meanBrightness (const juce::Image& image, juce::Rectangle<int> area)
+{
+    auto sum = 0.0f;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            sum += image.getPixelAt (x, y).getBrightness();
+
+    return area.isEmpty() ? 0.0f : sum / (float) (area.getWidth() * area.getHeight());
+}
 
 /** Whether the frequency display paints the high band's region grey, as it does for a bypassed band. */
 bool showsHighBandGreyed (FrequencyResponse& display)
@@ -343,17 +356,46 @@ TEST_F (EditorWindow, ClosingWithMessagesQueuedDeliversNoneOfThem)
     closeEditor();
 }
 
-TEST_F (EditorWindow, Snapshots)
+TEST_F (EditorWindow, StripsShowTheirBandsTheAboutWindowCoversItsAreaAndAudioLightsTheMeters)
 {
     auto& window = openEditor();
-    testing_support::pumpMessages (100);
-    testing_support::saveSnapshot (testing_support::renderComponent (window, 750, 515), "editor-default");
+    auto& panel = window.globalControls;
+    const auto areaOf = [&window] (juce::Component& child) { return window.getLocalArea (&child, child.getLocalBounds()); };
 
+    testing_support::pumpMessages (100);
+    const auto atRest = testing_support::renderComponent (window, 750, 515);
+    testing_support::saveSnapshot (atRest, "editor-default");
+
+    // Each strip shows its own band's colour and no other band's.
+    const std::pair<BandControl*, juce::Colour> strips[] = {
+        { &panel.lowBand, BandColours::low },
+        { &panel.midBand, BandColours::mid },
+        { &panel.highBand, BandColours::high },
+    };
+
+    for (const auto& [strip, stripColour] : strips)
+        for (const auto& colour : { BandColours::low, BandColours::mid, BandColours::high })
+            EXPECT_EQ (testing_support::hueBounds (atRest, areaOf (*strip), colour).isEmpty(), colour != stripColour)
+                << strip->getName() << " " << colour.toDisplayString (false);
+
+    // The About window darkens what it covers and leaves the rest of the window as it was.
     window.aboutWindow.setVisible (true);
-    testing_support::saveSnapshot (testing_support::renderComponent (window, 750, 515), "editor-about");
+    const auto withAbout = testing_support::renderComponent (window, 750, 515);
+    testing_support::saveSnapshot (withAbout, "editor-about");
     window.aboutWindow.setVisible (false);
 
+    const auto about = window.aboutWindow.getBounds();
+    EXPECT_LT (meanBrightness (withAbout, about), meanBrightness (atRest, about) - 0.05f);
+
+    for (const auto& beside : { atRest.getBounds().withRight (about.getX()), atRest.getBounds().withLeft (about.getRight()) })
+        EXPECT_NEAR (meanBrightness (withAbout, beside), meanBrightness (atRest, beside), 0.005f) << beside.toString();
+
+    // Audio lights both meters' columns.
     runAudio();
     testing_support::pumpMessages (200);
-    testing_support::saveSnapshot (testing_support::renderComponent (window, 750, 515), "editor-signal");
+    const auto withSignal = testing_support::renderComponent (window, 750, 515);
+    testing_support::saveSnapshot (withSignal, "editor-signal");
+
+    for (auto* meter : { &panel.inputFader, &panel.outputFader })
+        EXPECT_GT (meanBrightness (withSignal, areaOf (*meter)), meanBrightness (atRest, areaOf (*meter)) + 0.03f) << meter->getName();
 }
