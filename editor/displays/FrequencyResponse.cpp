@@ -279,8 +279,10 @@ void FrequencyResponse::updateGeometry()
 {
     updateSoloedOut();
 
-    lowCrossoverHz = readParameter (ParamKey::lowMidCrossoverFreq);
-    highCrossoverHz = readParameter (ParamKey::midHighCrossoverFreq);
+    // The sliders, not the parameters: a slider holds a new value before its
+    // attachment has passed it on, and this runs as soon as the slider moves.
+    lowCrossoverHz = (float) lowCrossoverSlider.getValue();
+    highCrossoverHz = (float) highCrossoverSlider.getValue();
     lowCrossoverX = frequencyToX (lowCrossoverHz);
     highCrossoverX = frequencyToX (highCrossoverHz);
 
@@ -296,7 +298,7 @@ void FrequencyResponse::updateGeometry()
 
     for (int band = 0; band < numBands; ++band)
     {
-        bandGainDb[(size_t) band] = readParameter (ParamKey::lowOutputGain + band);
+        bandGainDb[(size_t) band] = (float) gainSliders[(size_t) band].getValue();
         bandTopY[(size_t) band] = gainToY (bandGainDb[(size_t) band]);
 
         const auto edges = bandEdges (band);
