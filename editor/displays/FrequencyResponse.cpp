@@ -340,16 +340,34 @@ void FrequencyResponse::placeFrequencyLabels()
 
     const auto bothShown = ! isHidden (1) || ! (isHidden (0) || isHidden (2));
 
-    // Labels that would overlap are pushed apart around their midpoint.
+    // Labels that would overlap are pushed apart around their midpoint, and the
+    // pair is then moved back inside the plot where that pushed one out of it.
     if (bothShown && highX - lowX <= labelsMinApart)
     {
         const auto middle = (lowX + highX) / 2;
         lowX = middle - labelsHalfSpread;
         highX = middle + labelsHalfSpread;
+
+        const auto shift = juce::jmax (0, leftLimit - lowX) - juce::jmax (0, highX - rightLimit);
+        lowX += shift;
+        highX += shift;
     }
 
-    lowFreqLabel.setBounds (lowX, labelTop, FreqLabel::width, FreqLabel::height);
-    highFreqLabel.setBounds (highX, labelTop, FreqLabel::width, FreqLabel::height);
+    // A label never lies under the area kept clear, where it could not be clicked.
+    auto boundsAt = [this] (int x)
+    {
+        const juce::Rectangle<int> bounds (x, labelTop, FreqLabel::width, FreqLabel::height);
+        return bounds.intersects (labelKeepOut) ? bounds.withY (labelKeepOut.getBottom() + labelTop) : bounds;
+    };
+
+    lowFreqLabel.setBounds (boundsAt (lowX));
+    highFreqLabel.setBounds (boundsAt (highX));
+}
+
+void FrequencyResponse::keepLabelsClearOf (juce::Rectangle<int> area)
+{
+    labelKeepOut = area;
+    placeFrequencyLabels();
 }
 
 //==============================================================================

@@ -34,6 +34,10 @@ struct FrequencyResponse : public juce::Component,
     static constexpr float minFrequency = 20.0f;
     static constexpr float maxFrequency = 20000.0f;
 
+    /** Keeps the crossover labels out of the given area (in this component's
+        coordinates), where something in front of the display takes the mouse. */
+    void keepLabelsClearOf (juce::Rectangle<int> area);
+
     void paint (juce::Graphics&) override;
     void resized() override;
 
@@ -88,6 +92,7 @@ private:
     float lowCrossoverX = 0.0f, highCrossoverX = 0.0f;
     std::array<float, numBands> bandTopY {};
     juce::Rectangle<float> plotArea;
+    juce::Rectangle<int> labelKeepOut;
 
     // Never shown: they hold the crossover parameters in Hz.
     juce::Slider lowCrossoverSlider, highCrossoverSlider;

@@ -19,6 +19,7 @@ constexpr float spectrumOutlineOpacity = 0.95f;
 constexpr float spectrumOutlineThickness = 0.5f;
 constexpr float curveInset = 2.0f;
 constexpr int curveStep = 3;
+const juce::Point<int> optionsMenuPosition { 1, 1 };
 
 float magnitudeToDb (float magnitude)
 {
@@ -193,5 +194,9 @@ void WindowWrapperFrequency::resized()
 {
     frequencyResponse.setBounds (getLocalBounds());
     spectrumArea = FrequencyResponse::plotAreaWithin (frequencyResponse.getBounds().toFloat());
-    optionsMenu.setTopLeftPosition (1, 1);
+    optionsMenu.setTopLeftPosition (optionsMenuPosition);
+
+    // The menu is invisible until hovered, but its closed button takes the mouse.
+    const auto closedMenu = juce::Rectangle<int> (OptionsMenu::buttonWidth, OptionsMenu::buttonHeight).withPosition (optionsMenuPosition);
+    frequencyResponse.keepLabelsClearOf (frequencyResponse.getLocalArea (this, closedMenu));
 }

@@ -1,5 +1,6 @@
 #include "editor/ControlMessage.h"
 #include "editor/displays/FrequencyResponse.h"
+#include "editor/displays/WindowWrapperFrequency.h"
 #include "tests/engine/ProcessorFixture.h"
 #include "tests/support/Rendering.h"
 
@@ -13,6 +14,9 @@ namespace
 {
 constexpr int displayWidth = 420;
 constexpr int displayHeight = 240;
+// The frequency frame's size in the editor.
+constexpr int frameWidth = 367;
+constexpr int frameHeight = 206;
 
 void setPlain (audio_plugin::AudioPluginAudioProcessor& processor, int key, float value)
 {
@@ -371,5 +375,44 @@ TEST_F (FrequencyResponseTest, DrawsTheCrossoversThatAreSetWithinAFrameOfAnyChan
         // pixel to a pixel and a half left of the exact position.
         EXPECT_NEAR (lines.front(), crossoverX (display, c.low) - 1.0f, 0.6f) << c.path;
         EXPECT_NEAR (lines.back(), crossoverX (display, c.high) - 1.0f, 0.6f) << c.path;
+    }
+}
+
+TEST_F (FrequencyResponseTest, LabelsStayInsideThePlotAndClearOfTheOptionsButton)
+{
+    struct Case { float low, high; };
+
+    for (const auto& c : { Case { 12000.0f, 20000.0f }, Case { 20000.0f, 20000.0f }, Case { 20.0f, 20.0f },
+                           Case { 50.0f, 1000.0f }, Case { 20.0f, 20000.0f }, Case { 500.0f, 1000.0f } })
+    {
+        audio_plugin::AudioPluginAudioProcessor fresh;
+        setPlain (fresh, lowMidCrossoverFreq, c.low);
+        setPlain (fresh, midHighCrossoverFreq, c.high);
+
+        // The frame at its size in the editor, with its Options button in front of the display.
+        WindowWrapperFrequency frame (fresh, fresh.valueTreeState);
+        frame.setSize (frameWidth, frameHeight);
+        frame.setVisible (true);
+        auto& display = frame.frequencyResponse;
+        const auto plot = FrequencyResponse::plotAreaWithin (display.getLocalBounds().toFloat());
+
+        auto& low = child (display, "LOWFREQ");
+        auto& high = child (display, "HIGHFREQ");
+        EXPECT_FALSE (low.getBounds().intersects (high.getBounds())) << c.low << " / " << c.high;
+
+        for (auto* label : { &low, &high })
+        {
+            const auto bounds = label->getBounds();
+            EXPECT_GE ((float) bounds.getX(), plot.getX()) << c.low << " / " << c.high << " " << label->getName();
+            EXPECT_LE ((float) bounds.getRight(), plot.getRight()) << c.low << " / " << c.high << " " << label->getName();
+
+            // A double-click anywhere on the label reaches it, not the invisible button.
+            for (auto point : { bounds.getTopLeft(), bounds.getCentre(), bounds.getBottomRight() - juce::Point<int> (1, 1) })
+            {
+                auto* hit = frame.getComponentAt (frame.getLocalPoint (&display, point));
+                EXPECT_TRUE (hit == label || label->isParentOf (hit)) << c.low << " / " << c.high << " " << label->getName()
+                                                                      << " at " << point.toString();
+            }
+        }
     }
 }
