@@ -6,6 +6,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <optional>
 
 /** The band layout over a logarithmic frequency axis (20 Hz to 20 kHz) and a
     level axis (-30 to +30 dB): each band a filled region between its crossovers
@@ -60,6 +61,8 @@ private:
     void updateGeometry();
     void placeFrequencyLabels();
     void handleHover (const juce::MouseEvent&);
+    void hoverAt (std::optional<juce::Point<int>> mouse);
+    bool isHandle (const juce::Component*) const noexcept;
 
     bool isHidden (int band) const noexcept;
     float frequencyToX (float hz) const noexcept;

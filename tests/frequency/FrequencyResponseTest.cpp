@@ -2,6 +2,7 @@
 #include "editor/displays/FrequencyResponse.h"
 #include "editor/displays/WindowWrapperFrequency.h"
 #include "tests/engine/ProcessorFixture.h"
+#include "tests/support/PaintedWindow.h"
 #include "tests/support/Rendering.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,28 @@ void setPlain (audio_plugin::AudioPluginAudioProcessor& processor, int key, floa
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 
+/** Mouse moves delivered through a window's peer, as the platform delivers them. */
+class MouseOnPeer
+{
+public:
+    explicit MouseOnPeer (juce::Component& windowToUse) : window (windowToUse) {}
+
+    void moveTo (juce::Point<int> position)
+    {
+        auto* peer = window.getPeer();
+        ASSERT_NE (peer, nullptr);
+
+        // Hover checks ask the platform where the pointer is, so it is moved there too.
+        juce::Desktop::setMousePosition (window.localPointToGlobal (position));
+        time += 20;
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position.toFloat(), {},
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
+    }
+
+private:
+    juce::Component& window;
+    juce::int64 time = juce::Time::currentTimeMillis();
+};
 
 /** Counts every parameter write and gesture that would reach the host. */
 struct ParameterWrites : public juce::AudioProcessorListener
@@ -414,5 +437,45 @@ TEST_F (FrequencyResponseTest, LabelsStayInsideThePlotAndClearOfTheOptionsButton
                                                                       << " at " << point.toString();
             }
         }
+    }
+}
+
+TEST_F (FrequencyResponseTest, HoverGoesOutWhenTheMouseLeavesTheWindowHoweverFast)
+{
+    if (! testing_support::PaintedWindow::canOpen())
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+
+    struct Case { const char* path; std::vector<juce::Point<int>> stepsFromTheLine; };
+
+    for (const auto& c : { Case { "straight from the line", { { 0, 0 } } },
+                           Case { "from the drag handle over the line", { { 0, 0 }, { 1, 2 }, { -1, 4 } } },
+                           Case { "slowly over the display", { { 0, 0 }, { 1, 2 }, { 40, 12 } } } })
+    {
+        audio_plugin::AudioPluginAudioProcessor fresh;
+        FrequencyResponse display (fresh.valueTreeState);
+        display.setSize (displayWidth, displayHeight);
+        testing_support::PaintedWindow window (display);
+        testing_support::pumpMessages (100);
+
+        auto& cursor = dynamic_cast<Cursor&> (child (display, "HIGH_CURSOR"));
+        // High on the line, away from the band tops and their gain cursors.
+        const juce::Point<int> line { cursor.getBounds().getCentreX(), cursor.getY() + cursor.getHeight() / 4 };
+        MouseOnPeer mouse (window);
+
+        mouse.moveTo (line);
+        EXPECT_TRUE (cursor.isHovered()) << c.path;
+
+        for (auto step : c.stepsFromTheLine)
+            mouse.moveTo (line + step);
+
+        // Out past the display's right edge in one motion.
+        mouse.moveTo ({ displayWidth + 50, line.y });
+        testing_support::pumpMessages (HoverFade::steps * HoverFade::tickMilliseconds + 200);
+
+        EXPECT_FALSE (cursor.isHovered()) << c.path;
+        EXPECT_EQ (child (display, "HIGHFREQ").getAlpha(), 0.0f) << c.path;
+
+        for (auto* handle : handles (display))
+            EXPECT_TRUE (handle->getBounds().isEmpty()) << c.path;
     }
 }
