@@ -5,6 +5,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+ #include <sanitizer/lsan_interface.h>
+#endif
+
 namespace testing_support
 {
 /** A window on the X display around one component, which notes the area of
@@ -45,6 +49,12 @@ public:
     }
 
 private:
+#if defined(__SANITIZE_ADDRESS__)
+    // The X libraries, which JUCE loads at run time and unloads at exit, keep
+    // some of what a painted window allocates until then; the leak check would
+    // take that for a leak of ours once they are gone.
+    __lsan::ScopedDisabler allocationsKeptByX;
+#endif
     IgnoredXErrors serverWithoutWindowManager;
     juce::Array<juce::Rectangle<int>> painted;
 };
