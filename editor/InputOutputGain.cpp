@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -169,8 +170,12 @@ void InputOutputGain::updateLevels()
 
 void InputOutputGain::timerCallback()
 {
+    const auto litBefore = std::make_pair (barLeft, barRight);
     updateLevels();
-    repaint (meterArea.toNearestInt());
+
+    // A meter whose lit part has not moved would be drawn exactly as it is.
+    if (std::make_pair (barLeft, barRight) != litBefore)
+        repaint (meterArea.toNearestInt());
 }
 
 void InputOutputGain::sliderValueChanged (juce::Slider* slider)

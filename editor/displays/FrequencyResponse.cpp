@@ -5,6 +5,7 @@
 #include "editor/lookandfeel/DrawingHelpers.h"
 #include "engine/Parameters.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -65,6 +66,8 @@ FrequencyResponse::FrequencyResponse (juce::AudioProcessorValueTreeState& state)
         handle.setRange (0.0, 1.0, positionInterval);
         handle.setAlpha (0.0f);
         addAndMakeVisible (handle);
+        // Leaving the window straight from a handle must still put the hover out.
+        handle.addMouseListener (this, false);
     };
 
     // Each cursor lies directly behind its handle, so a handle placed over it takes the mouse.
@@ -280,8 +283,10 @@ void FrequencyResponse::updateGeometry()
 {
     updateSoloedOut();
 
-    lowCrossoverHz = readParameter (ParamKey::lowMidCrossoverFreq);
-    highCrossoverHz = readParameter (ParamKey::midHighCrossoverFreq);
+    // The sliders, not the parameters: a slider holds a new value before its
+    // attachment has passed it on, and this runs as soon as the slider moves.
+    lowCrossoverHz = (float) lowCrossoverSlider.getValue();
+    highCrossoverHz = (float) highCrossoverSlider.getValue();
     lowCrossoverX = frequencyToX (lowCrossoverHz);
     highCrossoverX = frequencyToX (highCrossoverHz);
 
@@ -297,7 +302,7 @@ void FrequencyResponse::updateGeometry()
 
     for (int band = 0; band < numBands; ++band)
     {
-        bandGainDb[(size_t) band] = readParameter (ParamKey::lowOutputGain + band);
+        bandGainDb[(size_t) band] = (float) gainSliders[(size_t) band].getValue();
         bandTopY[(size_t) band] = gainToY (bandGainDb[(size_t) band]);
 
         const auto edges = bandEdges (band);
@@ -339,38 +344,88 @@ void FrequencyResponse::placeFrequencyLabels()
 
     const auto bothShown = ! isHidden (1) || ! (isHidden (0) || isHidden (2));
 
-    // Labels that would overlap are pushed apart around their midpoint.
+    // Labels that would overlap are pushed apart around their midpoint, and the
+    // pair is then moved back inside the plot where that pushed one out of it.
     if (bothShown && highX - lowX <= labelsMinApart)
     {
         const auto middle = (lowX + highX) / 2;
         lowX = middle - labelsHalfSpread;
         highX = middle + labelsHalfSpread;
+
+        const auto shift = juce::jmax (0, leftLimit - lowX) - juce::jmax (0, highX - rightLimit);
+        lowX += shift;
+        highX += shift;
     }
 
-    lowFreqLabel.setBounds (lowX, labelTop, FreqLabel::width, FreqLabel::height);
-    highFreqLabel.setBounds (highX, labelTop, FreqLabel::width, FreqLabel::height);
+    // A label never lies under the area kept clear, where it could not be clicked.
+    auto boundsAt = [this] (int x)
+    {
+        const juce::Rectangle<int> bounds (x, labelTop, FreqLabel::width, FreqLabel::height);
+        return bounds.intersects (labelKeepOut) ? bounds.withY (labelKeepOut.getBottom() + labelTop) : bounds;
+    };
+
+    lowFreqLabel.setBounds (boundsAt (lowX));
+    highFreqLabel.setBounds (boundsAt (highX));
+}
+
+void FrequencyResponse::keepLabelsClearOf (juce::Rectangle<int> area)
+{
+    labelKeepOut = area;
+    placeFrequencyLabels();
 }
 
 //==============================================================================
-void FrequencyResponse::mouseMove (const juce::MouseEvent& e)  { handleHover (e); }
-void FrequencyResponse::mouseEnter (const juce::MouseEvent& e) { handleHover (e); }
-void FrequencyResponse::mouseExit (const juce::MouseEvent& e)  { handleHover (e); }
+void FrequencyResponse::mouseMove (const juce::MouseEvent& e)
+{
+    // On a handle the mouse is where the display put it; only leaving one counts.
+    if (! isHandle (e.eventComponent))
+        handleHover (e);
+}
+
+void FrequencyResponse::mouseEnter (const juce::MouseEvent& e)
+{
+    if (! isHandle (e.eventComponent))
+        handleHover (e);
+}
+
+void FrequencyResponse::mouseExit (const juce::MouseEvent& e)
+{
+    // A quick exit may last report a position that is still over a cursor; once
+    // the mouse is off the display and its children, nothing here is hovered.
+    if (isMouseOver (true))
+        handleHover (e);
+    else
+        hoverAt (std::nullopt);
+}
+
+bool FrequencyResponse::isHandle (const juce::Component* component) const noexcept
+{
+    return component == &lowPositionSlider || component == &highPositionSlider
+        || std::any_of (gainSliders.begin(), gainSliders.end(), [component] (const auto& s) { return component == &s; });
+}
 
 void FrequencyResponse::handleHover (const juce::MouseEvent& e)
 {
-    // Events also arrive from the cursors; everything is measured in the display's own coordinates.
-    const auto mouse = e.getEventRelativeTo (this).getPosition();
+    // Events also arrive from the cursors and handles; everything is measured in
+    // the display's own coordinates.
+    hoverAt (e.getEventRelativeTo (this).getPosition());
+}
 
-    auto hover = [&] (Cursor& marker, juce::Slider& handle, juce::Rectangle<int> handleBounds)
+void FrequencyResponse::hoverAt (std::optional<juce::Point<int>> mouse)
+{
+    auto hover = [&] (Cursor& marker, juce::Slider& handle, auto handleBoundsAtMouse)
     {
-        const auto over = marker.getBounds().contains (mouse);
-        handle.setBounds (over ? handleBounds : juce::Rectangle<int>());
+        const auto over = mouse.has_value() && marker.getBounds().contains (*mouse);
+        handle.setBounds (over ? handleBoundsAtMouse (*mouse) : juce::Rectangle<int>());
         marker.setHovered (over);
     };
 
     // A crossover handle is a thin strip across the whole plot at the mouse.
-    const juce::Rectangle<int> crossoverHandle ((int) plotArea.getX(), mouse.y,
-                                                (int) plotArea.getWidth(), handleThickness);
+    auto crossoverHandle = [this] (juce::Point<int> at)
+    {
+        return juce::Rectangle<int> ((int) plotArea.getX(), at.y, (int) plotArea.getWidth(), handleThickness);
+    };
+
     hover (lowCursor, lowPositionSlider, crossoverHandle);
     hover (highCursor, highPositionSlider, crossoverHandle);
 
@@ -380,8 +435,11 @@ void FrequencyResponse::handleHover (const juce::MouseEvent& e)
         auto& slider = gainSliders[(size_t) band];
         const auto top = gainToY ((float) slider.getMaximum()) - (float) handleThickness;
         const auto bottom = gainToY ((float) slider.getMinimum()) + (float) handleThickness;
-        hover (gainCursors[(size_t) band], slider,
-               { mouse.x, (int) top, handleThickness, (int) (bottom - top) });
+
+        hover (gainCursors[(size_t) band], slider, [&] (juce::Point<int> at)
+        {
+            return juce::Rectangle<int> (at.x, (int) top, handleThickness, (int) (bottom - top));
+        });
     }
 }
 

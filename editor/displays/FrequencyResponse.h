@@ -6,6 +6,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <optional>
 
 /** The band layout over a logarithmic frequency axis (20 Hz to 20 kHz) and a
     level axis (-30 to +30 dB): each band a filled region between its crossovers
@@ -34,6 +35,10 @@ struct FrequencyResponse : public juce::Component,
     static constexpr float minFrequency = 20.0f;
     static constexpr float maxFrequency = 20000.0f;
 
+    /** Keeps the crossover labels out of the given area (in this component's
+        coordinates), where something in front of the display takes the mouse. */
+    void keepLabelsClearOf (juce::Rectangle<int> area);
+
     void paint (juce::Graphics&) override;
     void resized() override;
 
@@ -56,6 +61,8 @@ private:
     void updateGeometry();
     void placeFrequencyLabels();
     void handleHover (const juce::MouseEvent&);
+    void hoverAt (std::optional<juce::Point<int>> mouse);
+    bool isHandle (const juce::Component*) const noexcept;
 
     bool isHidden (int band) const noexcept;
     float frequencyToX (float hz) const noexcept;
@@ -88,6 +95,7 @@ private:
     float lowCrossoverX = 0.0f, highCrossoverX = 0.0f;
     std::array<float, numBands> bandTopY {};
     juce::Rectangle<float> plotArea;
+    juce::Rectangle<int> labelKeepOut;
 
     // Never shown: they hold the crossover parameters in Hz.
     juce::Slider lowCrossoverSlider, highCrossoverSlider;

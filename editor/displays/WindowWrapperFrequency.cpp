@@ -19,6 +19,7 @@ constexpr float spectrumOutlineOpacity = 0.95f;
 constexpr float spectrumOutlineThickness = 0.5f;
 constexpr float curveInset = 2.0f;
 constexpr int curveStep = 3;
+const juce::Point<int> optionsMenuPosition { 1, 1 };
 
 float magnitudeToDb (float magnitude)
 {
@@ -90,17 +91,18 @@ void WindowWrapperFrequency::timerCallback()
     if (! showSpectrum)
         return;
 
-    if (pluginProcessor.fftBlockReady.load (std::memory_order_acquire))
-    {
-        computeSpectrum();
-        pluginProcessor.fftBlockReady.store (false, std::memory_order_release);
-    }
+    if (! pluginProcessor.fftBlockReady.load (std::memory_order_acquire))
+        return;
 
-    if (const auto inner = getLocalBounds().reduced (1); ! inner.isEmpty())
+    const auto changed = computeSpectrum();
+    pluginProcessor.fftBlockReady.store (false, std::memory_order_release);
+
+    // A block that shows the same as the last one leaves the picture as it is.
+    if (const auto inner = getLocalBounds().reduced (1); changed && ! inner.isEmpty())
         repaint (inner);
 }
 
-void WindowWrapperFrequency::computeSpectrum()
+bool WindowWrapperFrequency::computeSpectrum()
 {
     auto* data = pluginProcessor.fftData.data();
     window.multiplyWithWindowingTable (data, (size_t) fftSize);
@@ -110,6 +112,8 @@ void WindowWrapperFrequency::computeSpectrum()
                                                                   : fallbackSampleRate;
     const auto binsPerHz = fftSize / sampleRate;
     const auto referenceDb = magnitudeToDb ((float) fftSize);
+
+    auto changed = false;
 
     auto binAt = [binsPerHz] (double index)
     {
@@ -135,8 +139,12 @@ void WindowWrapperFrequency::computeSpectrum()
             loudestDb = juce::jmax (loudestDb, magnitudeToDb (data[bin]));
 
         const auto db = juce::jlimit (-displayRangeDb, 0.0f, loudestDb - referenceDb);
-        pluginProcessor.fftDisplayData[(size_t) i] = (db + displayRangeDb) / displayRangeDb;
+        const auto value = (db + displayRangeDb) / displayRangeDb;
+        changed = changed || value != pluginProcessor.fftDisplayData[(size_t) i];
+        pluginProcessor.fftDisplayData[(size_t) i] = value;
     }
+
+    return changed;
 }
 
 void WindowWrapperFrequency::paint (juce::Graphics& g)
@@ -193,5 +201,9 @@ void WindowWrapperFrequency::resized()
 {
     frequencyResponse.setBounds (getLocalBounds());
     spectrumArea = FrequencyResponse::plotAreaWithin (frequencyResponse.getBounds().toFloat());
-    optionsMenu.setTopLeftPosition (1, 1);
+    optionsMenu.setTopLeftPosition (optionsMenuPosition);
+
+    // The menu is invisible until hovered, but its closed button takes the mouse.
+    const auto closedMenu = juce::Rectangle<int> (OptionsMenu::buttonWidth, OptionsMenu::buttonHeight).withPosition (optionsMenuPosition);
+    frequencyResponse.keepLabelsClearOf (frequencyResponse.getLocalArea (this, closedMenu));
 }

@@ -39,7 +39,8 @@ private:
 
     void buildOptionsMenu();
     void refreshFromParameters();
-    void computeSpectrum();
+    /** Transforms the handed-over block; returns whether any display value changed. */
+    bool computeSpectrum();
     void drawSpectrum (juce::Graphics&, juce::Rectangle<float> area);
 
     audio_plugin::AudioPluginAudioProcessor& pluginProcessor;

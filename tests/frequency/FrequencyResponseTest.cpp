@@ -1,14 +1,52 @@
 #include "editor/ControlMessage.h"
 #include "editor/displays/FrequencyResponse.h"
+#include "editor/displays/WindowWrapperFrequency.h"
 #include "tests/engine/ProcessorFixture.h"
+#include "tests/support/PaintedWindow.h"
 #include "tests/support/Rendering.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <thread>
 
 namespace
 {
 constexpr int displayWidth = 420;
 constexpr int displayHeight = 240;
+// The frequency frame's size in the editor.
+constexpr int frameWidth = 367;
+constexpr int frameHeight = 206;
+
+void setPlain (audio_plugin::AudioPluginAudioProcessor& processor, int key, float value)
+{
+    auto* parameter = processor.valueTreeState.getParameter (paramNames().at (key));
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+/** Mouse moves delivered through a window's peer, as the platform delivers them. */
+class MouseOnPeer
+{
+public:
+    explicit MouseOnPeer (juce::Component& windowToUse) : window (windowToUse) {}
+
+    void moveTo (juce::Point<int> position)
+    {
+        auto* peer = window.getPeer();
+        ASSERT_NE (peer, nullptr);
+
+        // Hover checks ask the platform where the pointer is, so it is moved there too.
+        juce::Desktop::setMousePosition (window.localPointToGlobal (position));
+        time += 20;
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position.toFloat(), {},
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
+    }
+
+private:
+    juce::Component& window;
+    juce::int64 time = juce::Time::currentTimeMillis();
+};
 
 /** Counts every parameter write and gesture that would reach the host. */
 struct ParameterWrites : public juce::AudioProcessorListener
@@ -49,11 +87,17 @@ struct FrequencyResponseTest : public ProcessorFixture
         display.actionListenerCallback (ControlMessage::build (band, name, v));
     }
 
-    static void type (FrequencyResponse& display, const juce::String& labelName, const juce::String& text)
+    /** Commits a typed text in a label, as Enter does. */
+    static void enter (FrequencyResponse& display, const juce::String& labelName, const juce::String& text)
     {
         auto* label = dynamic_cast<juce::Label*> (child (display, labelName).getChildComponent (0));
         ASSERT_NE (label, nullptr);
         label->setText (text, juce::sendNotificationSync);
+    }
+
+    static void type (FrequencyResponse& display, const juce::String& labelName, const juce::String& text)
+    {
+        enter (display, labelName, text);
         testing_support::pumpMessages (100);
     }
 };
@@ -246,5 +290,192 @@ TEST_F (FrequencyResponseTest, SoloMuteAndBypassShapeRegionsAndCursors)
             EXPECT_EQ (! child (display, name).getBounds().isEmpty(), c.gainCursors[(size_t) band]) << "case " << i << " " << name;
             ++band;
         }
+    }
+}
+
+namespace
+{
+/** Where a crossover lies on the display's axis. */
+float crossoverX (FrequencyResponse& display, float hz)
+{
+    const auto plot = FrequencyResponse::plotAreaWithin (display.getLocalBounds().toFloat());
+    return plot.getX() + plot.getWidth() * FrequencyResponse::frequencyToProportion (hz);
+}
+
+/** The middles of the vertical lines at least two pixels wide in part of a row
+    of the plot above the bands: the crossover lines. Grid lines are one pixel wide. */
+std::vector<float> linesInRow (const juce::Image& image, juce::Range<int> columns, int y)
+{
+    auto brightness = [&] (int x)
+    {
+        const auto pixel = image.getPixelAt (juce::jlimit (0, image.getWidth() - 1, x), y);
+        return pixel.getRed() + pixel.getGreen() + pixel.getBlue();
+    };
+
+    constexpr int lift = 30;
+    constexpr int away = 5;
+    std::vector<float> lines;
+    int runStart = -1;
+
+    for (int x = columns.getStart(); x <= columns.getEnd(); ++x)
+    {
+        const auto lit = x < columns.getEnd() && brightness (x) > juce::jmin (brightness (x - away), brightness (x + away)) + lift;
+
+        if (lit && runStart < 0)
+            runStart = x;
+
+        if (! lit && runStart >= 0)
+        {
+            if (x - runStart >= 2)
+                lines.push_back ((float) (runStart + x - 1) * 0.5f);
+
+            runStart = -1;
+        }
+    }
+
+    return lines;
+}
+} // namespace
+
+TEST_F (FrequencyResponseTest, DrawsTheCrossoversThatAreSetWithinAFrameOfAnyChange)
+{
+    using Change = std::function<void (audio_plugin::AudioPluginAudioProcessor&, FrequencyResponse&)>;
+    struct Case { const char* path; Change change; float low, high; };
+
+    const std::vector<Case> cases {
+        { "drag in steps",
+          [] (auto&, auto& display)
+          {
+              // From 500 Hz to the left, about ten pixels at a time.
+              for (auto proportion : { 0.45, 0.42, 0.39, 0.36 })
+                  handles (display)[0]->setValue (proportion, juce::sendNotificationSync);
+          },
+          std::round ((float) FrequencyResponse::proportionToFrequency (0.36)), 1000.0f },
+        { "typed", [] (auto&, auto& display) { enter (display, "HIGHFREQ", "5k"); }, 500.0f, 5000.0f },
+        { "typed and pushing", [] (auto&, auto& display) { enter (display, "LOWFREQ", "12k"); }, 12000.0f, 12000.0f },
+        { "host automation",
+          [] (auto& p, auto&)
+          {
+              // A host automates from a thread of its own.
+              std::thread host ([&p] { setPlain (p, lowMidCrossoverFreq, 80.0f); });
+              host.join();
+          },
+          80.0f, 1000.0f },
+        { "state load",
+          [] (auto& p, auto&)
+          {
+              audio_plugin::AudioPluginAudioProcessor saved;
+              setPlain (saved, lowMidCrossoverFreq, 2000.0f);
+              setPlain (saved, midHighCrossoverFreq, 9000.0f);
+
+              juce::MemoryBlock state;
+              saved.getStateInformation (state);
+              p.setStateInformation (state.getData(), (int) state.getSize());
+          },
+          2000.0f, 9000.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        audio_plugin::AudioPluginAudioProcessor fresh;
+        FrequencyResponse display (fresh.valueTreeState);
+        display.setSize (displayWidth, displayHeight);
+        testing_support::pumpMessages (100); // the labels have faded out
+
+        c.change (fresh, display);
+        testing_support::pumpMessages (HoverFade::tickMilliseconds);
+
+        const auto image = testing_support::renderComponent (display, displayWidth, displayHeight);
+        testing_support::saveSnapshot (image, juce::String ("frequency-response-after-") + juce::String (c.path).replace (" ", "-"));
+
+        // A row between the +24 dB grid line and the +18 dB one, above every band.
+        const auto plot = FrequencyResponse::plotAreaWithin (display.getLocalBounds().toFloat());
+        const auto row = (int) (plot.getY() + plot.getHeight() * 0.15f);
+        const auto lines = linesInRow (image, { (int) plot.getX(), (int) plot.getRight() }, row);
+
+        ASSERT_EQ (lines.size(), c.low == c.high ? 1u : 2u) << c.path;
+        // Its cursor starts on a whole pixel, which puts the line's middle half a
+        // pixel to a pixel and a half left of the exact position.
+        EXPECT_NEAR (lines.front(), crossoverX (display, c.low) - 1.0f, 0.6f) << c.path;
+        EXPECT_NEAR (lines.back(), crossoverX (display, c.high) - 1.0f, 0.6f) << c.path;
+    }
+}
+
+TEST_F (FrequencyResponseTest, LabelsStayInsideThePlotAndClearOfTheOptionsButton)
+{
+    struct Case { float low, high; };
+
+    for (const auto& c : { Case { 12000.0f, 20000.0f }, Case { 20000.0f, 20000.0f }, Case { 20.0f, 20.0f },
+                           Case { 50.0f, 1000.0f }, Case { 20.0f, 20000.0f }, Case { 500.0f, 1000.0f } })
+    {
+        audio_plugin::AudioPluginAudioProcessor fresh;
+        setPlain (fresh, lowMidCrossoverFreq, c.low);
+        setPlain (fresh, midHighCrossoverFreq, c.high);
+
+        // The frame at its size in the editor, with its Options button in front of the display.
+        WindowWrapperFrequency frame (fresh, fresh.valueTreeState);
+        frame.setSize (frameWidth, frameHeight);
+        frame.setVisible (true);
+        auto& display = frame.frequencyResponse;
+        const auto plot = FrequencyResponse::plotAreaWithin (display.getLocalBounds().toFloat());
+
+        auto& low = child (display, "LOWFREQ");
+        auto& high = child (display, "HIGHFREQ");
+        EXPECT_FALSE (low.getBounds().intersects (high.getBounds())) << c.low << " / " << c.high;
+
+        for (auto* label : { &low, &high })
+        {
+            const auto bounds = label->getBounds();
+            EXPECT_GE ((float) bounds.getX(), plot.getX()) << c.low << " / " << c.high << " " << label->getName();
+            EXPECT_LE ((float) bounds.getRight(), plot.getRight()) << c.low << " / " << c.high << " " << label->getName();
+
+            // A double-click anywhere on the label reaches it, not the invisible button.
+            for (auto point : { bounds.getTopLeft(), bounds.getCentre(), bounds.getBottomRight() - juce::Point<int> (1, 1) })
+            {
+                auto* hit = frame.getComponentAt (frame.getLocalPoint (&display, point));
+                EXPECT_TRUE (hit == label || label->isParentOf (hit)) << c.low << " / " << c.high << " " << label->getName()
+                                                                      << " at " << point.toString();
+            }
+        }
+    }
+}
+
+TEST_F (FrequencyResponseTest, HoverGoesOutWhenTheMouseLeavesTheWindowHoweverFast)
+{
+    if (! testing_support::PaintedWindow::canOpen())
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+
+    struct Case { const char* path; std::vector<juce::Point<int>> stepsFromTheLine; };
+
+    for (const auto& c : { Case { "straight from the line", { { 0, 0 } } },
+                           Case { "from the drag handle over the line", { { 0, 0 }, { 1, 2 }, { -1, 4 } } },
+                           Case { "slowly over the display", { { 0, 0 }, { 1, 2 }, { 40, 12 } } } })
+    {
+        audio_plugin::AudioPluginAudioProcessor fresh;
+        FrequencyResponse display (fresh.valueTreeState);
+        display.setSize (displayWidth, displayHeight);
+        testing_support::PaintedWindow window (display);
+        testing_support::pumpMessages (100);
+
+        auto& cursor = dynamic_cast<Cursor&> (child (display, "HIGH_CURSOR"));
+        // High on the line, away from the band tops and their gain cursors.
+        const juce::Point<int> line { cursor.getBounds().getCentreX(), cursor.getY() + cursor.getHeight() / 4 };
+        MouseOnPeer mouse (window);
+
+        mouse.moveTo (line);
+        EXPECT_TRUE (cursor.isHovered()) << c.path;
+
+        for (auto step : c.stepsFromTheLine)
+            mouse.moveTo (line + step);
+
+        // Out past the display's right edge in one motion.
+        mouse.moveTo ({ displayWidth + 50, line.y });
+        testing_support::pumpMessages (HoverFade::steps * HoverFade::tickMilliseconds + 200);
+
+        EXPECT_FALSE (cursor.isHovered()) << c.path;
+        EXPECT_EQ (child (display, "HIGHFREQ").getAlpha(), 0.0f) << c.path;
+
+        for (auto* handle : handles (display))
+            EXPECT_TRUE (handle->getBounds().isEmpty()) << c.path;
     }
 }

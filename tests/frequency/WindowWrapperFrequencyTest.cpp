@@ -1,6 +1,7 @@
 #include "editor/ControlMessage.h"
 #include "editor/displays/WindowWrapperFrequency.h"
 #include "tests/engine/ProcessorFixture.h"
+#include "tests/support/PaintedWindow.h"
 #include "tests/support/Rendering.h"
 
 #include <gtest/gtest.h>
@@ -195,5 +196,33 @@ TEST_F (SpectrumFrameTest, ANarrowPeakShowsWhicheverDisplayValueItFallsOn)
         processor.fftDisplayData[(size_t) index] = 1.0f;
         const auto image = testing_support::renderComponent (frame, frameWidth, frameHeight);
         EXPECT_GT (brightestNear (image, index) - brightestNear (empty, index), 0.03f) << index;
+    }
+}
+
+TEST_F (SpectrumFrameTest, RedrawsOnlyWhenABlockShowsSomethingNew)
+{
+    if (! testing_support::PaintedWindow::canOpen())
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+
+    WindowWrapperFrequency frame (processor, processor.valueTreeState);
+    frame.setSize (frameWidth, frameHeight);
+    testing_support::PaintedWindow window (frame);
+    window.paintedWhile (600); // the first paint; the option menu and the labels fade out
+
+    const auto silence = [] (int) { return 0.0f; };
+    struct Step { const char* what; std::function<float (int)> block; bool redraws; };
+
+    for (const auto& s : { Step { "nothing handed over", {}, false },
+                           Step { "a tone", sine (1000.0, 48000.0), true },
+                           Step { "the same tone again", sine (1000.0, 48000.0), false },
+                           Step { "silence", silence, true },
+                           Step { "silence again", silence, false } })
+    {
+        if (s.block)
+            handOver (processor, s.block);
+
+        const auto painted = window.paintedWhile (200);
+        EXPECT_EQ (! painted.isEmpty(), s.redraws) << s.what;
+        EXPECT_FALSE (processor.fftBlockReady.load()) << s.what;
     }
 }

@@ -1,4 +1,5 @@
 #include "editor/InputOutputGain.h"
+#include "tests/support/PaintedWindow.h"
 #include "tests/support/Rendering.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,13 @@ struct InputMeter
     /** Runs blocks of a constant signal (its RMS level is its value) and reads the meter. */
     void feed (float left, float right)
     {
+        play (left, right);
+        meter.updateLevels();
+    }
+
+    /** Runs blocks of a constant signal, leaving the meter to read it on its own tick. */
+    void play (float left, float right)
+    {
         // A lower level only falls in slowly, so every reading starts afresh; the
         // blocks outlast the input gain's ramp from silence.
         processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
@@ -32,8 +40,6 @@ struct InputMeter
             juce::FloatVectorOperations::fill (buffer.getWritePointer (1), right, blockSize);
             processor.processBlock (buffer, midi);
         }
-
-        meter.updateLevels();
     }
 
     static constexpr double sampleRate = 48000.0;
@@ -116,5 +122,32 @@ TEST (InputOutputGain, TinyAreasGiveNoImageAndNoNaN)
         juce::Image image (juce::Image::ARGB, juce::jmax (1, size.x), juce::jmax (1, size.y), true);
         juce::Graphics g (image);
         meter.paintEntireComponent (g, false);
+    }
+}
+
+TEST (InputOutputGain, RedrawsOnlyWhenItsLitPartMoves)
+{
+    if (! testing_support::PaintedWindow::canOpen())
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+
+    InputMeter input;
+    input.play (0.0f, 0.0f);
+    testing_support::PaintedWindow window (input.meter);
+    window.paintedWhile (300);
+
+    struct Step { const char* what; float left, right; bool redraws; };
+
+    for (const auto& s : { Step { "silence stays dark", 0.0f, 0.0f, false },
+                           Step { "a signal lights it", 0.5f, 0.25f, true },
+                           Step { "the same level again", 0.5f, 0.25f, false },
+                           Step { "one channel moves", 0.5f, 0.05f, true },
+                           Step { "a change within a segment", 0.5f, 0.0501f, false } })
+    {
+        input.play (s.left, s.right);
+        const auto painted = window.paintedWhile (200);
+        EXPECT_EQ (! painted.isEmpty(), s.redraws) << s.what;
+
+        for (const auto& area : painted)
+            EXPECT_TRUE (input.meter.meterArea.toNearestInt().contains (area)) << s.what << ": " << area.toString();
     }
 }
