@@ -60,15 +60,16 @@ void PrintTo (const Config& config, std::ostream* stream)
     *stream << config.sampleRate << " Hz, " << config.numChannels << " channels, blocks of " << config.blockSize;
 }
 
-/** The largest difference seen so far, and where. */
+/** The largest difference seen so far, and where; a NaN counts as the largest. */
 struct Worst
 {
-    void see (float difference, const juce::String& where)
+    template <typename DescribePlace>
+    void see (float difference, DescribePlace&& describePlace)
     {
-        if (difference > value)
+        if (difference > value || (std::isnan (difference) && ! std::isnan (value)))
         {
             value = difference;
-            place = where;
+            place = describePlace();
         }
     }
 
@@ -123,7 +124,7 @@ TEST_P (BlockPathEquivalence, GivesTheReferenceOutputMetersAndSpectrum)
 
         for (int blockIndex = 0; blockIndex < blocksPerStep; ++blockIndex)
         {
-            const auto where = juce::String (step.what) + ", block " + juce::String (blockIndex);
+            auto where = [&] { return juce::String (step.what) + ", block " + juce::String (blockIndex); };
             fillWithNoise (buffer);
             expected.makeCopyOf (buffer);
 
@@ -133,20 +134,20 @@ TEST_P (BlockPathEquivalence, GivesTheReferenceOutputMetersAndSpectrum)
             for (int channel = 0; channel < config.numChannels; ++channel)
                 for (int i = 0; i < config.blockSize; ++i)
                     output.see (std::abs (buffer.getSample (channel, i) - expected.getSample (channel, i)),
-                                where + ", channel " + juce::String (channel) + ", sample " + juce::String (i));
+                                [&] { return where() + ", channel " + juce::String (channel) + ", sample " + juce::String (i); });
 
             for (int meter = 0; meter < 4; ++meter)
                 meters.see (std::abs (processor.getRmsLevel (meter / 2, meter % 2) - reference.getRmsLevel (meter / 2, meter % 2)),
-                            where + ", meter " + juce::String (meter));
+                            [&] { return where() + ", meter " + juce::String (meter); });
 
             if (processor.fftBlockReady.load() != reference.fftBlockReady)
-                spectrum.see (1.0f, where + ": only one side handed a spectrum block over");
+                spectrum.see (1.0f, [&] { return where() + ": only one side handed a spectrum block over"; });
 
             if (processor.fftBlockReady.load() && reference.fftBlockReady)
             {
                 for (size_t i = 0; i < reference.fftData.size(); ++i)
                     spectrum.see (std::abs (processor.fftData[i] - reference.fftData[i]),
-                                  where + ", spectrum entry " + juce::String ((int) i));
+                                  [&] { return where() + ", spectrum entry " + juce::String ((int) i); });
                 ++spectrumBlocks;
             }
 
