@@ -18,6 +18,9 @@ constexpr float minCrossoverHz = 20.0f;
 constexpr double maxCrossoverFraction = 0.49;
 constexpr double fallbackSampleRate = 44100.0;
 constexpr int oscillatorSettingsPerBand = 8;
+// The oscillators' gains are worked out this many samples at a time, into an
+// array small enough for the stack.
+constexpr int lfoStretch = 64;
 
 template <typename Parameter>
 Parameter* bound (juce::AudioProcessorValueTreeState& state, int key)
@@ -29,6 +32,56 @@ float decibelsToGain (float decibels)
 {
     return std::isfinite (decibels) ? juce::Decibels::decibelsToGain (decibels) : 0.0f;
 }
+
+/** std::fmod (x, length) for a positive length, without the library call in
+    the cases a running phase meets: x within one length of zero, where fmod
+    leaves it as it is, and x from one up to two lengths, where x - length is
+    exact. */
+float wrap (float x, float length)
+{
+    if (x < length && x > -length)
+        return x;
+
+    if (x >= length && x < 2.0f * length)
+        return x - length;
+
+    return std::fmod (x, length);
+}
+
+/** A band's oscillator as the block path reads it, with its phase held
+    locally for the length of the block. */
+class LfoReader
+{
+public:
+    explicit LfoReader (const WavetableLfo& lfo)
+        : table (lfo.table.begin()),
+          size (lfo.table.size()),
+          length ((float) size),
+          offset (lfo.phaseOffset / (float) WavetableLfo::tableDivisor),
+          increment (lfo.increment),
+          phase (lfo.phase)
+    {
+    }
+
+    /** The gain at the current phase; then moves the phase on by one sample. */
+    float next()
+    {
+        // An empty table has no cycle to advance through.
+        if (size == 0)
+            return 0.0f;
+
+        const auto index = (int) wrap (phase + offset, length);
+        phase = wrap (phase + increment, length);
+        return juce::isPositiveAndBelow (index, size) ? table[index] : 0.0f;
+    }
+
+    float getPhase() const { return phase; }
+
+private:
+    const float* table;
+    int size;
+    float length, offset, increment, phase;
+};
 
 /** Replaces every stored parameter value that is not a finite number by the
     parameter's default (the store uses the default when the value is missing);
@@ -265,10 +318,14 @@ void AudioPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
 
     updateParametersForBlock();
 
+    // Read once: a switch between two reads would feed this block to the
+    // spectrum twice or not at all.
+    const auto spectrumBeforeProcessing = fftPreProcessing.load();
+
     juce::dsp::AudioBlock<float> block (buffer);
     inputGainStage.process (juce::dsp::ProcessContextReplacing<float> (block));
 
-    if (fftPreProcessing.load())
+    if (spectrumBeforeProcessing)
         pushIntoFftFifo (buffer);
 
     updateMeters (inputLeft, inputRight, buffer);
@@ -285,7 +342,7 @@ void AudioPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
     sumBands (buffer);
     outputGainStage.process (juce::dsp::ProcessContextReplacing<float> (block));
 
-    if (! fftPreProcessing.load())
+    if (! spectrumBeforeProcessing)
         pushIntoFftFifo (buffer);
 
     updateMeters (outputLeft, outputRight, buffer);
@@ -425,29 +482,46 @@ void AudioPluginAudioProcessor::syncPhaseToHost (WavetableLfo& lfo)
 
 void AudioPluginAudioProcessor::splitBands (const juce::AudioBuffer<float>& buffer)
 {
+    const auto numChannels = buffer.getNumChannels();
+    const auto numSamples = buffer.getNumSamples();
+
     // The band buffers keep their storage for blocks up to the prepared size,
     // so hosts that split blocks cause no allocation here.
-    bandBuffers[0].makeCopyOf (buffer, true);
-    bandBuffers[1].makeCopyOf (buffer, true);
+    for (auto& bandBuffer : bandBuffers)
+        bandBuffer.setSize (numChannels, numSamples, false, false, true);
 
-    juce::dsp::AudioBlock<float> low (bandBuffers[0]);
-    juce::dsp::AudioBlock<float> mid (bandBuffers[1]);
-    LP1.process (juce::dsp::ProcessContextReplacing<float> (low));
-    AP2.process (juce::dsp::ProcessContextReplacing<float> (low));
-    HP1.process (juce::dsp::ProcessContextReplacing<float> (mid));
+    const auto* const* input = buffer.getArrayOfReadPointers();
+    auto* const* low = bandBuffers[0].getArrayOfWritePointers();
+    auto* const* mid = bandBuffers[1].getArrayOfWritePointers();
+    auto* const* high = bandBuffers[2].getArrayOfWritePointers();
 
-    bandBuffers[2].makeCopyOf (bandBuffers[1], true);
+    // Every filter waits on its own previous sample, so one filter run over
+    // a whole block is a single long chain of dependent steps. Taking all
+    // five filters and all channels one sample at a time gives the processor
+    // independent chains to overlap.
+    for (int i = 0; i < numSamples; ++i)
+    {
+        for (int channel = 0; channel < numChannels; ++channel)
+        {
+            const auto x = input[channel][i];
+            low[channel][i] = AP2.processSample (channel, LP1.processSample (channel, x));
 
-    juce::dsp::AudioBlock<float> high (bandBuffers[2]);
-    LP2.process (juce::dsp::ProcessContextReplacing<float> (mid));
-    HP2.process (juce::dsp::ProcessContextReplacing<float> (high));
+            const auto upper = HP1.processSample (channel, x);
+            mid[channel][i] = LP2.processSample (channel, upper);
+            high[channel][i] = HP2.processSample (channel, upper);
+        }
+    }
+
+    // What a filter does at the end of every block it processes whole.
+    for (auto* filter : { &LP1, &AP2, &HP1, &LP2, &HP2 })
+        filter->snapToZero();
 }
 
 void AudioPluginAudioProcessor::applyLfos()
 {
     const auto numSamples = bandBuffers[0].getNumSamples();
 
-    std::array<float, numBands> gains {};
+    std::array<LfoReader, numBands> readers { LfoReader (bandLfos[0]), LfoReader (bandLfos[1]), LfoReader (bandLfos[2]) };
     std::array<int, numBands> modulatedChannels {};
 
     for (size_t band = 0; band < bandBuffers.size(); ++band)
@@ -455,35 +529,32 @@ void AudioPluginAudioProcessor::applyLfos()
                                       ? 0
                                       : juce::jmin (getTotalNumInputChannels(), bandBuffers[band].getNumChannels());
 
-    for (int i = 0; i < numSamples; ++i)
+    // The three phases advance side by side over a stretch of samples, and
+    // each band then takes its gains in a plain loop per channel.
+    std::array<std::array<float, lfoStretch>, numBands> gains;
+
+    for (int start = 0; start < numSamples; start += lfoStretch)
     {
-        for (size_t band = 0; band < bandLfos.size(); ++band)
-        {
-            const auto& lfo = bandLfos[band];
-            const auto length = lfo.table.size();
-            gains[band] = 0.0f;
+        const auto length = juce::jmin (lfoStretch, numSamples - start);
 
-            if (length > 0)
-            {
-                const auto offset = lfo.phaseOffset / (float) WavetableLfo::tableDivisor;
-                const auto k = (int) std::fmod (lfo.phase + offset, (float) length);
-
-                if (juce::isPositiveAndBelow (k, length))
-                    gains[band] = lfo.table.getUnchecked (k);
-            }
-        }
-
-        for (auto& lfo : bandLfos)
-        {
-            // An empty table has no cycle to advance through.
-            if (! lfo.table.isEmpty())
-                lfo.phase = std::fmod (lfo.phase + lfo.increment, (float) lfo.table.size());
-        }
+        for (int i = 0; i < length; ++i)
+            for (size_t band = 0; band < readers.size(); ++band)
+                gains[band][(size_t) i] = readers[band].next();
 
         for (size_t band = 0; band < bandBuffers.size(); ++band)
+        {
             for (int channel = 0; channel < modulatedChannels[band]; ++channel)
-                bandBuffers[band].getWritePointer (channel)[i] *= gains[band];
+            {
+                auto* samples = bandBuffers[band].getWritePointer (channel, start);
+
+                for (int i = 0; i < length; ++i)
+                    samples[i] *= gains[band][(size_t) i];
+            }
+        }
     }
+
+    for (size_t band = 0; band < bandLfos.size(); ++band)
+        bandLfos[band].phase = readers[band].getPhase();
 }
 
 void AudioPluginAudioProcessor::sumBands (juce::AudioBuffer<float>& buffer)
@@ -513,13 +584,39 @@ void AudioPluginAudioProcessor::sumBands (juce::AudioBuffer<float>& buffer)
 void AudioPluginAudioProcessor::updateMeters (int leftMeter, int rightMeter, const juce::AudioBuffer<float>& buffer)
 {
     const auto numSamples = buffer.getNumSamples();
+    const auto numMeasured = juce::jmin (getTotalNumInputChannels() > 1 ? 2 : 1, buffer.getNumChannels());
+
+    // Both channels in one pass, each summing its squares in sample order
+    // into a double, as AudioBuffer::getRMSLevel does.
+    std::array<double, 2> sums {};
+
+    if (numMeasured == 2)
+    {
+        const auto* left = buffer.getReadPointer (0);
+        const auto* right = buffer.getReadPointer (1);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            sums[0] += left[i] * left[i];
+            sums[1] += right[i] * right[i];
+        }
+    }
+    else if (numMeasured == 1)
+    {
+        const auto* samples = buffer.getReadPointer (0);
+
+        for (int i = 0; i < numSamples; ++i)
+            sums[0] += samples[i] * samples[i];
+    }
 
     auto update = [&] (int meter, int channel)
     {
         auto& level = rmsLevels[(size_t) meter];
         level.skip (numSamples);
 
-        const auto rms = channel < buffer.getNumChannels() ? buffer.getRMSLevel (channel, 0, numSamples) : 0.0f;
+        const auto rms = channel < numMeasured && numSamples > 0
+                             ? (float) std::sqrt (sums[(size_t) channel] / numSamples)
+                             : 0.0f;
         const auto decibels = rms > 0.0f ? juce::jmax (20.0f * std::log10 (rms), meterFloorDb) : meterFloorDb;
 
         // Rise at once, fall over the meters' ramp.
@@ -548,27 +645,43 @@ void AudioPluginAudioProcessor::updateMeters (int leftMeter, int rightMeter, con
 void AudioPluginAudioProcessor::pushIntoFftFifo (const juce::AudioBuffer<float>& buffer)
 {
     const auto numChannels = buffer.getNumChannels();
+    const auto numSamples = buffer.getNumSamples();
 
-    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    for (int start = 0; start < numSamples;)
     {
-        float mono = 0.0f;
-        for (int channel = 0; channel < numChannels; ++channel)
-            mono += 0.5f * buffer.getSample (channel, i);
-
+        // A full FIFO is handed over when the sample after it arrives.
         if (fftFifoIndex == fftSize)
         {
-            if (! fftBlockReady.load (std::memory_order_acquire))
-            {
-                std::fill (fftData.begin(), fftData.end(), 0.0f);
-                std::copy (fftFifo.begin(), fftFifo.end(), fftData.begin());
-                fftBlockReady.store (true, std::memory_order_release);
-            }
-
+            handOverFftBlock();
             fftFifoIndex = 0;
         }
 
-        fftFifo[(size_t) fftFifoIndex++] = mono;
+        const auto length = juce::jmin (numSamples - start, fftSize - fftFifoIndex);
+        auto* mono = fftFifo.data() + fftFifoIndex;
+        std::fill (mono, mono + length, 0.0f);
+
+        for (int channel = 0; channel < numChannels; ++channel)
+        {
+            const auto* samples = buffer.getReadPointer (channel, start);
+
+            for (int i = 0; i < length; ++i)
+                mono[i] += 0.5f * samples[i];
+        }
+
+        fftFifoIndex += length;
+        start += length;
     }
+}
+
+void AudioPluginAudioProcessor::handOverFftBlock()
+{
+    // A block that finds the previous one not yet taken is dropped.
+    if (fftBlockReady.load (std::memory_order_acquire))
+        return;
+
+    std::fill (fftData.begin(), fftData.end(), 0.0f);
+    std::copy (fftFifo.begin(), fftFifo.end(), fftData.begin());
+    fftBlockReady.store (true, std::memory_order_release);
 }
 } // namespace audio_plugin
 

@@ -121,6 +121,7 @@ private:
     void sumBands (juce::AudioBuffer<float>& buffer);
     void updateMeters (int leftMeter, int rightMeter, const juce::AudioBuffer<float>& buffer);
     void pushIntoFftFifo (const juce::AudioBuffer<float>& buffer);
+    void handOverFftBlock();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioPluginAudioProcessor)
 };

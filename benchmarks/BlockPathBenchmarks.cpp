@@ -1,0 +1,130 @@
+#include "engine/PluginProcessor.h"
+#include "tests/support/ReferenceBlockPath.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+namespace
+{
+using audio_plugin::AudioPluginAudioProcessor;
+using Clock = std::chrono::steady_clock;
+
+// Each timed stretch covers this many samples, so that reading the clock
+// costs next to nothing against the blocks it measures.
+constexpr int samplesPerStretch = 8192;
+
+void set (AudioPluginAudioProcessor& processor, int key, float plainValue)
+{
+    auto* parameter = processor.valueTreeState.getParameter (paramNames().at (key));
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+}
+
+/** Every band modulating with its own shape ("Ramp Up", "Square" and
+    "Valleys"), the low band free at 7 Hz, the others synced. */
+void prepareModulating (AudioPluginAudioProcessor& processor, int numChannels, double sampleRate, int blockSize)
+{
+    const auto channels = numChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (channels);
+    layout.outputBuses.add (channels);
+    processor.setBusesLayout (layout);
+
+    set (processor, waveshapeLowBand, 1.0f);
+    set (processor, waveshapeMidBand, 2.0f);
+    set (processor, waveshapeHighBand, 6.0f);
+    set (processor, syncToHostLowBand, 0.0f);
+    set (processor, rateLowBand, 7.0f);
+    set (processor, depthMidBand, 100.0f);
+
+    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
+}
+
+juce::AudioBuffer<float> makeNoise (int numChannels, int numSamples)
+{
+    juce::Random random (42);
+    juce::AudioBuffer<float> noise (numChannels, numSamples);
+
+    for (int channel = 0; channel < numChannels; ++channel)
+        for (int i = 0; i < numSamples; ++i)
+            noise.setSample (channel, i, 0.5f * (random.nextFloat() - 0.5f));
+
+    return noise;
+}
+
+/** processBlock against the reference block path, in the same run: each
+    iteration times a stretch of blocks through the processor, then the same
+    stretch through the reference, so that both meet the same machine. The
+    reported time is the processor's; the counters give both in nanoseconds
+    per sample frame, and their ratio. Each block first takes a fresh copy of
+    the input, as a host buffer would bring it; the copy is not timed. */
+void BlockPathAgainstReference (benchmark::State& state)
+{
+    const auto numChannels = (int) state.range (0);
+    const auto sampleRate = (double) state.range (1);
+    const auto blockSize = (int) state.range (2);
+    const auto blocksPerStretch = juce::jmax (1, samplesPerStretch / blockSize);
+
+    AudioPluginAudioProcessor processor;
+    prepareModulating (processor, numChannels, sampleRate, blockSize);
+    ReferenceBlockPath reference (processor);
+    reference.prepare (sampleRate, blockSize, numChannels);
+
+    const auto input = makeNoise (numChannels, blockSize);
+    juce::AudioBuffer<float> buffer (numChannels, blockSize);
+    juce::MidiBuffer midi;
+
+    auto runStretch = [&] (auto&& processOneBlock)
+    {
+        Clock::duration elapsed {};
+
+        for (int i = 0; i < blocksPerStretch; ++i)
+        {
+            buffer.makeCopyOf (input, true);
+            const auto start = Clock::now();
+            processOneBlock();
+            elapsed += Clock::now() - start;
+            benchmark::DoNotOptimize (buffer.getReadPointer (0));
+            benchmark::ClobberMemory();
+        }
+
+        return std::chrono::duration<double> (elapsed).count();
+    };
+
+    auto processorBlock = [&] { processor.processBlock (buffer, midi); };
+    auto referenceBlock = [&] { reference.process (buffer); };
+
+    // Past the fade-in and the first oscillator builds.
+    for (int i = 0; i < 4; ++i)
+    {
+        runStretch (processorBlock);
+        runStretch (referenceBlock);
+    }
+
+    double processorSeconds = 0.0, referenceSeconds = 0.0;
+
+    for (auto _ : state)
+    {
+        const auto seconds = runStretch (processorBlock);
+        referenceSeconds += runStretch (referenceBlock);
+        processorSeconds += seconds;
+        state.SetIterationTime (seconds);
+    }
+
+    const auto frames = (double) state.iterations() * blocksPerStretch * blockSize;
+    state.counters["ns_per_frame"] = processorSeconds * 1.0e9 / frames;
+    state.counters["reference_ns_per_frame"] = referenceSeconds * 1.0e9 / frames;
+    state.counters["ratio_to_reference"] = processorSeconds / referenceSeconds;
+    state.SetItemsProcessed ((int64_t) frames);
+}
+
+BENCHMARK (BlockPathAgainstReference)
+    ->ArgNames ({ "channels", "rate", "block" })
+    ->Args ({ 2, 48000, 512 })
+    ->Args ({ 1, 48000, 512 })
+    ->Args ({ 2, 96000, 64 })
+    ->Args ({ 1, 96000, 64 })
+    ->UseManualTime()
+    ->Unit (benchmark::kMicrosecond);
+} // namespace
