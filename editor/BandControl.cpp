@@ -175,12 +175,8 @@ void BandControl::buttonClicked (juce::Button* button)
 
 void BandControl::setBand (const juce::String& name)
 {
-    if (name == "LOW")
-        bandIndex = 0;
-    else if (name == "MID")
-        bandIndex = 1;
-    else if (name == "HIGH")
-        bandIndex = 2;
+    if (const auto index = BandLayout::bandIndexOf (name); index >= 0)
+        bandIndex = index;
 
     bandName = name;
 

@@ -20,7 +20,22 @@ const juce::Colour columnBorderColour { 0xFF2D2D2F };
 const juce::Colour bandNameColour { 0xA6FFFFFF };
 constexpr float labelOpacity = 0.5f;
 
-const char* const bandNames[] = { "LOW", "MID", "HIGH" };
+/** One key per band, in band order. */
+template <typename KeyOfBand>
+std::array<int, BandLayout::numBands> bandKeys (KeyOfBand keyOfBand)
+{
+    std::array<int, BandLayout::numBands> keys {};
+
+    for (size_t band = 0; band < keys.size(); ++band)
+        keys[band] = keyOfBand ((int) band);
+
+    return keys;
+}
+
+std::array<int, BandLayout::numBands> bandKeys (BandLayout::OscillatorSetting setting)
+{
+    return bandKeys ([setting] (int band) { return BandLayout::oscillatorKey (band, setting); });
+}
 } // namespace
 
 GlobalControls::GlobalControls (audio_plugin::AudioPluginAudioProcessor& processor)
@@ -40,8 +55,8 @@ GlobalControls::GlobalControls (audio_plugin::AudioPluginAudioProcessor& process
 
     for (size_t band = 0; band < bands().size(); ++band)
     {
-        bands()[band]->setName (bandNames[band]);
-        bands()[band]->setBand (bandNames[band]);
+        bands()[band]->setName (BandLayout::bandNames[band]);
+        bands()[band]->setBand (BandLayout::bandNames[band]);
     }
 
     inputFader.setSource ("INPUT");
@@ -57,7 +72,7 @@ GlobalControls::~GlobalControls()
     removeMouseListener (this);
 }
 
-std::array<BandControl*, 3> GlobalControls::bands()
+std::array<BandControl*, BandLayout::numBands> GlobalControls::bands()
 {
     return { &lowBand, &midBand, &highBand };
 }
@@ -96,21 +111,21 @@ void GlobalControls::attachParameters()
     // Every attachment sets its control at once, so the strips react while they are
     // bound: a SYNC that comes up on switches its rate row, and since every solo is
     // bound before every mute, a band saved with both on comes up muted, not soloed.
-    attach (sliderAttachments, inputFader.gainSlider, inputGain);
-    attach (sliderAttachments, outputFader.gainSlider, outputGain);
+    attach (sliderAttachments, inputFader.gainSlider, ParamKey::inputGain);
+    attach (sliderAttachments, outputFader.gainSlider, ParamKey::outputGain);
 
-    attachRow (&BandControl::sliderBandGain, { lowOutputGain, midOutputGain, highOutputGain });
-    attachRow (&BandControl::toggleSolo, { soloLowBand, soloMidBand, soloHighBand });
-    attachRow (&BandControl::toggleBypass, { bypassedLowBand, bypassedMidBand, bypassedHighBand });
-    attachRow (&BandControl::toggleMute, { muteLowBand, muteMidBand, muteHighBand });
-    attachRow (&BandControl::toggleSync, { syncToHostLowBand, syncToHostMidBand, syncToHostHighBand });
-    attachRow (&BandControl::sliderRate, { rateLowBand, rateMidBand, rateHighBand });
-    attachRow (&BandControl::menuRhythm, { multiplierLowBand, multiplierMidBand, multiplierHighBand });
-    attachRow (&BandControl::sliderPhase, { relativePhaseLowBand, relativePhaseMidBand, relativePhaseHighBand });
-    attachRow (&BandControl::menuWaveshape, { waveshapeLowBand, waveshapeMidBand, waveshapeHighBand });
-    attachRow (&BandControl::sliderDepth, { depthLowBand, depthMidBand, depthHighBand });
-    attachRow (&BandControl::sliderSkew, { skewLowBand, skewMidBand, skewHighBand });
-    attachRow (&BandControl::toggleInvert, { invertLowBand, invertMidBand, invertHighBand });
+    attachRow (&BandControl::sliderBandGain, bandKeys (BandLayout::outputGainKey));
+    attachRow (&BandControl::toggleSolo, bandKeys (BandLayout::soloKey));
+    attachRow (&BandControl::toggleBypass, bandKeys (BandLayout::bypassedKey));
+    attachRow (&BandControl::toggleMute, bandKeys (BandLayout::muteKey));
+    attachRow (&BandControl::toggleSync, bandKeys (BandLayout::syncToHost));
+    attachRow (&BandControl::sliderRate, bandKeys (BandLayout::rate));
+    attachRow (&BandControl::menuRhythm, bandKeys (BandLayout::multiplier));
+    attachRow (&BandControl::sliderPhase, bandKeys (BandLayout::relativePhase));
+    attachRow (&BandControl::menuWaveshape, bandKeys (BandLayout::waveshape));
+    attachRow (&BandControl::sliderDepth, bandKeys (BandLayout::depth));
+    attachRow (&BandControl::sliderSkew, bandKeys (BandLayout::skew));
+    attachRow (&BandControl::toggleInvert, bandKeys (BandLayout::invert));
 }
 
 //==============================================================================
@@ -122,16 +137,16 @@ void GlobalControls::sendMessage (const juce::String& name, const juce::String& 
 void GlobalControls::sendFocusMessage()
 {
     // Tested from the right, so the later strip wins if more than one reports the mouse.
-    auto focus = "NONE";
+    for (auto band = bands().size(); band-- > 0;)
+    {
+        if (bands()[band]->isMouseOver (true))
+        {
+            sendMessage ("FOCUS", BandLayout::bandNames[band]);
+            return;
+        }
+    }
 
-    if (highBand.isMouseOver (true))
-        focus = "HIGH";
-    else if (midBand.isMouseOver (true))
-        focus = "MID";
-    else if (lowBand.isMouseOver (true))
-        focus = "LOW";
-
-    sendMessage ("FOCUS", focus);
+    sendMessage ("FOCUS", "NONE");
 }
 
 void GlobalControls::mouseEnter (const juce::MouseEvent&)
@@ -226,7 +241,7 @@ void GlobalControls::drawBandNames (juce::Graphics& g)
     const auto stripY = getHeight() - stripHeight;
 
     for (size_t band = 0; band < bandAreas.size(); ++band)
-        g.drawFittedText (bandNames[band],
+        g.drawFittedText (BandLayout::bandNames[band],
                           { (int) bandAreas[band].getX(), stripY, (int) bandAreas[band].getWidth(), stripHeight },
                           juce::Justification::centred, 1);
 }

@@ -43,7 +43,7 @@ struct GlobalControls : public juce::Component,
 
 private:
     using Store = juce::AudioProcessorValueTreeState;
-    using BandKeys = std::array<int, 3>; // LOW, MID, HIGH
+    using BandKeys = std::array<int, BandLayout::numBands>;
 
     // Declared after the controls they bind, so they go first.
     juce::OwnedArray<Store::SliderAttachment> sliderAttachments;
@@ -58,7 +58,7 @@ private:
     template <typename Attachment, typename Control>
     void attach (juce::OwnedArray<Attachment>& attachments, Control& control, int key);
 
-    std::array<BandControl*, 3> bands();
+    std::array<BandControl*, BandLayout::numBands> bands();
 
     void drawRowLabels (juce::Graphics&);
     void drawBandNames (juce::Graphics&);

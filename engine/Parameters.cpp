@@ -1,10 +1,12 @@
 #include "engine/Parameters.h"
 
+using namespace BandLayout;
+
 namespace
 {
 constexpr int parameterVersionHint = 1;
-constexpr int numBands = 3;
 
+// The bands as their parameter IDs name them.
 const char* const bandWords[numBands] = { "Low", "Mid", "High" };
 
 juce::ParameterID makeId (int key)
@@ -30,48 +32,52 @@ void addChoice (juce::AudioProcessorValueTreeState::ParameterLayout& layout, int
 {
     layout.add (std::make_unique<juce::AudioParameterChoice> (makeId (key), paramNames().at (key), choices, defaultIndex));
 }
-
-int oscillatorKey (int band, int setting)
-{
-    return waveshapeLowBand + 8 * band + setting;
-}
 } // namespace
+
+int BandLayout::bandIndexOf (const juce::String& name)
+{
+    for (int band = 0; band < numBands; ++band)
+        if (name == bandNames[(size_t) band])
+            return band;
+
+    return -1;
+}
 
 const std::map<int, juce::String>& paramNames()
 {
     static const std::map<int, juce::String> names = []
     {
         std::map<int, juce::String> m;
-        m[inputGain] = "Input Gain";
-        m[outputGain] = "Output Gain";
-        m[lowMidCrossoverFreq] = "Low-Mid Crossover Freq";
-        m[midHighCrossoverFreq] = "Mid-High Crossover Freq";
+        m[ParamKey::inputGain] = "Input Gain";
+        m[ParamKey::outputGain] = "Output Gain";
+        m[ParamKey::lowMidCrossoverFreq] = "Low-Mid Crossover Freq";
+        m[ParamKey::midHighCrossoverFreq] = "Mid-High Crossover Freq";
 
         for (int band = 0; band < numBands; ++band)
         {
             const juce::String word (bandWords[band]);
             const auto suffix = " " + word + " Band";
 
-            m[bypassedLowBand + band] = "Bypassed" + suffix;
-            m[muteLowBand + band] = "Mute" + suffix;
-            m[soloLowBand + band] = "Solo" + suffix;
-            m[lowOutputGain + band] = word + " Output Gain";
+            m[bypassedKey (band)] = "Bypassed" + suffix;
+            m[muteKey (band)] = "Mute" + suffix;
+            m[soloKey (band)] = "Solo" + suffix;
+            m[outputGainKey (band)] = word + " Output Gain";
 
-            const char* const settings[] = { "Waveshape", "Depth", "Skew", "Invert",
-                                             "Sync to Host", "Rate", "Multiplier", "Relative Phase" };
+            const char* const settings[numOscillatorSettings] = { "Waveshape", "Depth", "Skew", "Invert",
+                                                                  "Sync to Host", "Rate", "Multiplier", "Relative Phase" };
 
-            for (int setting = 0; setting < 8; ++setting)
-                m[oscillatorKey (band, setting)] = settings[setting] + suffix;
+            for (int setting = 0; setting < numOscillatorSettings; ++setting)
+                m[oscillatorKey (band, (OscillatorSetting) setting)] = settings[setting] + suffix;
         }
 
-        m[showLowBandInScope] = "Show Low Band In Scope";
-        m[showMidBandInScope] = "Show Mid Band In Scope";
-        m[showHighBandInScope] = "Show High Band In Scope";
-        m[stackAllBands] = "Stack All Bands";
-        m[scopePoint1] = "Scope Point 1";
-        m[scopePoint2] = "Scope Point 2";
-        m[showFft] = "Show FFT";
-        m[fftPickoffPoint] = "FFT Pickoff Point";
+        m[ParamKey::showLowBandInScope] = "Show Low Band In Scope";
+        m[ParamKey::showMidBandInScope] = "Show Mid Band In Scope";
+        m[ParamKey::showHighBandInScope] = "Show High Band In Scope";
+        m[ParamKey::stackAllBands] = "Stack All Bands";
+        m[ParamKey::scopePoint1] = "Scope Point 1";
+        m[ParamKey::scopePoint2] = "Scope Point 2";
+        m[ParamKey::showFft] = "Show FFT";
+        m[ParamKey::fftPickoffPoint] = "FFT Pickoff Point";
         return m;
     }();
 
@@ -87,47 +93,47 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
 
-    addFloat (layout, inputGain, -24.0f, 24.0f, 0.5f, 1.0f, 0.0f);
-    addFloat (layout, lowMidCrossoverFreq, 20.0f, 20000.0f, 1.0f, 0.3f, 500.0f);
-    addFloat (layout, midHighCrossoverFreq, 20.0f, 20000.0f, 1.0f, 0.5f, 1000.0f);
+    addFloat (layout, ParamKey::inputGain, -24.0f, 24.0f, 0.5f, 1.0f, 0.0f);
+    addFloat (layout, ParamKey::lowMidCrossoverFreq, 20.0f, 20000.0f, 1.0f, 0.3f, 500.0f);
+    addFloat (layout, ParamKey::midHighCrossoverFreq, 20.0f, 20000.0f, 1.0f, 0.5f, 1000.0f);
 
     // The oscillator settings go setting by setting, each for the three bands.
     for (int band = 0; band < numBands; ++band)
-        addChoice (layout, waveshapeLowBand + 8 * band, waveshapes, 4);
+        addChoice (layout, oscillatorKey (band, waveshape), waveshapes, 4);
     for (int band = 0; band < numBands; ++band)
-        addFloat (layout, depthLowBand + 8 * band, 0.0f, 100.0f, 0.5f, 1.0f, 75.0f);
+        addFloat (layout, oscillatorKey (band, depth), 0.0f, 100.0f, 0.5f, 1.0f, 75.0f);
     for (int band = 0; band < numBands; ++band)
-        addFloat (layout, skewLowBand + 8 * band, 12.5f, 87.5f, 0.5f, 1.0f, 50.0f);
+        addFloat (layout, oscillatorKey (band, skew), 12.5f, 87.5f, 0.5f, 1.0f, 50.0f);
     for (int band = 0; band < numBands; ++band)
-        addBool (layout, invertLowBand + 8 * band, false);
+        addBool (layout, oscillatorKey (band, invert), false);
     for (int band = 0; band < numBands; ++band)
-        addBool (layout, syncToHostLowBand + 8 * band, true);
+        addBool (layout, oscillatorKey (band, syncToHost), true);
     for (int band = 0; band < numBands; ++band)
-        addFloat (layout, rateLowBand + 8 * band, 0.5f, 12.5f, 0.1f, 1.0f, 3.0f);
+        addFloat (layout, oscillatorKey (band, rate), 0.5f, 12.5f, 0.1f, 1.0f, 3.0f);
     for (int band = 0; band < numBands; ++band)
-        addChoice (layout, multiplierLowBand + 8 * band, noteValues, 1);
+        addChoice (layout, oscillatorKey (band, multiplier), noteValues, 1);
     for (int band = 0; band < numBands; ++band)
-        addFloat (layout, relativePhaseLowBand + 8 * band, -180.0f, 180.0f, 1.0f, 1.0f, 0.0f);
+        addFloat (layout, oscillatorKey (band, relativePhase), -180.0f, 180.0f, 1.0f, 1.0f, 0.0f);
 
     for (int band = 0; band < numBands; ++band)
-        addBool (layout, bypassedLowBand + band, false);
+        addBool (layout, bypassedKey (band), false);
     for (int band = 0; band < numBands; ++band)
-        addBool (layout, muteLowBand + band, false);
+        addBool (layout, muteKey (band), false);
     for (int band = 0; band < numBands; ++band)
-        addBool (layout, soloLowBand + band, false);
+        addBool (layout, soloKey (band), false);
     for (int band = 0; band < numBands; ++band)
-        addFloat (layout, lowOutputGain + band, -24.0f, 24.0f, 0.5f, 1.0f, 0.0f);
+        addFloat (layout, outputGainKey (band), -24.0f, 24.0f, 0.5f, 1.0f, 0.0f);
 
-    addFloat (layout, outputGain, -24.0f, 24.0f, 0.5f, 1.0f, 0.0f);
+    addFloat (layout, ParamKey::outputGain, -24.0f, 24.0f, 0.5f, 1.0f, 0.0f);
 
-    addBool (layout, showLowBandInScope, true);
-    addBool (layout, showMidBandInScope, true);
-    addBool (layout, showHighBandInScope, true);
-    addBool (layout, stackAllBands, true);
-    addFloat (layout, scopePoint1, 0.0f, 100.0f, 1.0f, 1.0f, 25.0f);
-    addFloat (layout, scopePoint2, 0.0f, 100.0f, 1.0f, 1.0f, 75.0f);
-    addBool (layout, showFft, true);
-    addChoice (layout, fftPickoffPoint, pickoffPoints, 0);
+    addBool (layout, ParamKey::showLowBandInScope, true);
+    addBool (layout, ParamKey::showMidBandInScope, true);
+    addBool (layout, ParamKey::showHighBandInScope, true);
+    addBool (layout, ParamKey::stackAllBands, true);
+    addFloat (layout, ParamKey::scopePoint1, 0.0f, 100.0f, 1.0f, 1.0f, 25.0f);
+    addFloat (layout, ParamKey::scopePoint2, 0.0f, 100.0f, 1.0f, 1.0f, 75.0f);
+    addBool (layout, ParamKey::showFft, true);
+    addChoice (layout, ParamKey::fftPickoffPoint, pickoffPoints, 0);
 
     return layout;
 }

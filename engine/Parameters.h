@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <map>
 
 /** The fixed key of every parameter. Per band b (0 low, 1 mid, 2 high):
@@ -65,6 +66,60 @@ enum ParamKey : int
     showFft = 49,
     fftPickoffPoint = 50
 };
+
+/** The shape of the key table: three bands, each with its switches, its output
+    gain and a row of eight oscillator settings. Every loop over bands or band
+    settings, in the engine, the editor and the tests, is derived from here. */
+namespace BandLayout
+{
+/** Bands in index order: 0 low, 1 mid, 2 high. */
+constexpr int numBands = 3;
+
+/** A band's oscillator settings, in the order of their keys. */
+enum OscillatorSetting : int
+{
+    waveshape,
+    depth,
+    skew,
+    invert,
+    syncToHost,
+    rate,
+    multiplier,
+    relativePhase,
+    numOscillatorSettings
+};
+
+/** The names by which the editor's components and messages know the bands. */
+constexpr std::array<const char*, numBands> bandNames { "LOW", "MID", "HIGH" };
+
+constexpr int bypassedKey (int band) noexcept { return ParamKey::bypassedLowBand + band; }
+constexpr int muteKey (int band) noexcept { return ParamKey::muteLowBand + band; }
+constexpr int soloKey (int band) noexcept { return ParamKey::soloLowBand + band; }
+constexpr int outputGainKey (int band) noexcept { return ParamKey::lowOutputGain + band; }
+
+constexpr int oscillatorKey (int band, OscillatorSetting setting) noexcept
+{
+    return ParamKey::waveshapeLowBand + numOscillatorSettings * band + setting;
+}
+
+/** The band whose oscillator setting the key is, or -1 for any other key. */
+constexpr int bandOfOscillatorKey (int key) noexcept
+{
+    return key >= oscillatorKey (0, waveshape) && key < oscillatorKey (numBands, waveshape)
+               ? (key - ParamKey::waveshapeLowBand) / numOscillatorSettings
+               : -1;
+}
+
+/** The index of a band name, or -1 for any other text. */
+int bandIndexOf (const juce::String& name);
+
+static_assert (bypassedKey (numBands - 1) == ParamKey::bypassedHighBand);
+static_assert (muteKey (numBands - 1) == ParamKey::muteHighBand);
+static_assert (soloKey (numBands - 1) == ParamKey::soloHighBand);
+static_assert (outputGainKey (numBands - 1) == ParamKey::highOutputGain);
+static_assert (oscillatorKey (numBands - 1, relativePhase) == ParamKey::relativePhaseHighBand);
+static_assert (bandOfOscillatorKey (ParamKey::depthMidBand) == 1 && bandOfOscillatorKey (ParamKey::showLowBandInScope) == -1);
+} // namespace BandLayout
 
 /** The one place where a key becomes a parameter ID (which is also the name
     the host shows). Built on first use, never changed; at() throws for a key

@@ -42,14 +42,6 @@ constexpr float gridLineOpacity = 0.35f;
 const juce::Colour backgroundColour { 0xFF03010D };
 const juce::Colour borderColour { 0xFF2D2D2F };
 
-const std::array<juce::String, 3> bandNames { "LOW", "MID", "HIGH" };
-
-int bandIndex (const juce::String& name)
-{
-    const auto found = std::find (bandNames.begin(), bandNames.end(), name);
-    return found == bandNames.end() ? -1 : (int) std::distance (bandNames.begin(), found);
-}
-
 float log2Span()
 {
     return std::log2 (FrequencyResponse::maxFrequency) - std::log2 (FrequencyResponse::minFrequency);
@@ -94,7 +86,7 @@ FrequencyResponse::FrequencyResponse (juce::AudioProcessorValueTreeState& state)
     {
         setUpHandle (gainSliders[(size_t) band], juce::Slider::LinearVertical);
         gainCursors[(size_t) band].setHorizontal();
-        setUpCursor (gainCursors[(size_t) band], gainSliders[(size_t) band], bandNames[(size_t) band] + "_GAIN_CURSOR");
+        setUpCursor (gainCursors[(size_t) band], gainSliders[(size_t) band], juce::String (BandLayout::bandNames[(size_t) band]) + "_GAIN_CURSOR");
     }
 
     lowFreqLabel.setName ("LOWFREQ");
@@ -120,9 +112,9 @@ FrequencyResponse::FrequencyResponse (juce::AudioProcessorValueTreeState& state)
 
     for (int band = 0; band < numBands; ++band)
     {
-        mute[(size_t) band] = readParameter (ParamKey::muteLowBand + band) != 0.0f;
-        bypass[(size_t) band] = readParameter (ParamKey::bypassedLowBand + band) != 0.0f;
-        solo[(size_t) band] = readParameter (ParamKey::soloLowBand + band) != 0.0f;
+        mute[(size_t) band] = readParameter (BandLayout::muteKey (band)) != 0.0f;
+        bypass[(size_t) band] = readParameter (BandLayout::bypassedKey (band)) != 0.0f;
+        solo[(size_t) band] = readParameter (BandLayout::soloKey (band)) != 0.0f;
     }
 
     lowCursor.addActionListener (&lowFreqLabel);
@@ -144,7 +136,7 @@ void FrequencyResponse::attachSliders()
     highCrossoverAttachment = attach (ParamKey::midHighCrossoverFreq, highCrossoverSlider);
 
     for (int band = 0; band < numBands; ++band)
-        gainAttachments[(size_t) band] = attach (ParamKey::lowOutputGain + band, gainSliders[(size_t) band]);
+        gainAttachments[(size_t) band] = attach (BandLayout::outputGainKey (band), gainSliders[(size_t) band]);
 }
 
 float FrequencyResponse::readParameter (int key) const
@@ -249,7 +241,7 @@ void FrequencyResponse::showCrossoverFrequencies()
 void FrequencyResponse::actionListenerCallback (const juce::String& message)
 {
     const auto received = ControlMessage::parse (message);
-    const auto band = bandIndex (received.band);
+    const auto band = BandLayout::bandIndexOf (received.band);
 
     if (band >= 0 && received.name == "BYPASS")
         bypass[(size_t) band] = received.getFlag();
@@ -259,7 +251,7 @@ void FrequencyResponse::actionListenerCallback (const juce::String& message)
         mute[(size_t) band] = received.getFlag();
     else if (received.name == "FOCUS")
         for (int b = 0; b < numBands; ++b)
-            focus[(size_t) b] = received.value == bandNames[(size_t) b];
+            focus[(size_t) b] = received.value == BandLayout::bandNames[(size_t) b];
     else if (received.name == lowFreqLabel.getName() || received.name == highFreqLabel.getName())
     {
         moveCrossover (received.name == lowFreqLabel.getName() ? Crossover::low : Crossover::high,

@@ -2,6 +2,7 @@
 
 #include "editor/displays/Cursor.h"
 #include "editor/displays/FreqLabel.h"
+#include "engine/Parameters.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -74,7 +75,7 @@ private:
     void drawBands (juce::Graphics&);
     void drawBand (juce::Graphics&, int band);
 
-    static constexpr int numBands = 3;
+    static constexpr int numBands = BandLayout::numBands;
 
     float readParameter (int key) const;
 

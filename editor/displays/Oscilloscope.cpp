@@ -1,6 +1,7 @@
 #include "editor/displays/Oscilloscope.h"
 
 #include "editor/lookandfeel/DrawingHelpers.h"
+#include "engine/Parameters.h"
 
 namespace
 {
@@ -18,9 +19,9 @@ Oscilloscope::Oscilloscope (audio_plugin::AudioPluginAudioProcessor& processor)
       midChannel (processor.valueTreeState, &processor.bandLfos[1], &scrollPad),
       highChannel (processor.valueTreeState, &processor.bandLfos[2], &scrollPad)
 {
-    lowChannel.setName ("LOW");
-    midChannel.setName ("MID");
-    highChannel.setName ("HIGH");
+    lowChannel.setName (BandLayout::bandNames[0]);
+    midChannel.setName (BandLayout::bandNames[1]);
+    highChannel.setName (BandLayout::bandNames[2]);
 
     // From back to front: the pad, then the low, mid and high channel.
     addAndMakeVisible (scrollPad);

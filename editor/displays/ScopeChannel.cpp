@@ -52,7 +52,7 @@ int ScopeChannel::getBand() const noexcept
 
 void ScopeChannel::readBypass()
 {
-    const auto& id = paramNames().at (ParamKey::bypassedLowBand + getBand());
+    const auto& id = paramNames().at (BandLayout::bypassedKey (getBand()));
     bypassed = valueTreeState.getRawParameterValue (id)->load() != 0.0f;
 }
 

@@ -1,4 +1,6 @@
-#include "BandColours.h"
+#include "editor/lookandfeel/BandColours.h"
+
+#include "engine/Parameters.h"
 
 const juce::Colour BandColours::low  { 0xFF7EFF7E };
 const juce::Colour BandColours::mid  { 0xFF7E7EFD };
@@ -18,8 +20,5 @@ juce::Colour BandColours::fromIndex (int bandIndex)
 
 juce::Colour BandColours::fromName (const juce::String& bandName)
 {
-    if (bandName == "LOW")  return low;
-    if (bandName == "MID")  return mid;
-    if (bandName == "HIGH") return high;
-    return juce::Colour();
+    return fromIndex (BandLayout::bandIndexOf (bandName));
 }

@@ -1,5 +1,7 @@
 #include "editor/lookandfeel/SliderBar.h"
 
+#include "engine/Parameters.h"
+
 namespace SliderBar
 {
 namespace
@@ -25,7 +27,6 @@ std::optional<float> drawTrack (juce::Graphics& g, juce::Slider& slider, juce::R
 
 juce::String bandName (int bandIndex)
 {
-    static const juce::StringArray names { "LOW", "MID", "HIGH" };
-    return names[bandIndex];
+    return juce::isPositiveAndBelow (bandIndex, BandLayout::numBands) ? BandLayout::bandNames[(size_t) bandIndex] : "";
 }
 } // namespace SliderBar

@@ -116,8 +116,8 @@ TEST_P (BlockPathEquivalence, GivesTheReferenceOutputMetersAndSpectrum)
         for (const auto& setting : step.settings)
             setParameter (setting.key, setting.value);
 
-        for (int band = 0; band < 3; ++band)
-            setParameter (waveshapeLowBand + 8 * band, (float) ((3 * (int) s + band) % numShapes));
+        for (int band = 0; band < BandLayout::numBands; ++band)
+            setParameter (BandLayout::oscillatorKey (band, BandLayout::waveshape), (float) ((3 * (int) s + band) % numShapes));
 
         processor.setFftPreProcessing ((int) s % 2);
         reference.fftPreProcessing = s % 2 == 1;

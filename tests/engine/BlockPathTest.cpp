@@ -41,7 +41,7 @@ struct BlockPath : ProcessorFixture
 
 TEST_F (BlockPath, WithoutModulationTheSplitSumsToTheInputMagnitude)
 {
-    setAllBands (depthLowBand, 0.0f);
+    setAllBands (BandLayout::depth, 0.0f);
     settle();
 
     constexpr int length = 1 << 15;
@@ -56,7 +56,7 @@ TEST_F (BlockPath, WithoutModulationTheSplitSumsToTheInputMagnitude)
 
 TEST_F (BlockPath, SoloedBandsOrElseUnmutedBandsAreHeard)
 {
-    setAllBands (depthLowBand, 0.0f);
+    setAllBands (BandLayout::depth, 0.0f);
     setParameter (lowMidCrossoverFreq, 200.0f);
     setParameter (midHighCrossoverFreq, 5000.0f);
     const double tones[] = { 50.0, 1000.0, 16000.0 };
@@ -74,10 +74,10 @@ TEST_F (BlockPath, SoloedBandsOrElseUnmutedBandsAreHeard)
 
     for (const auto& c : cases)
     {
-        for (int band = 0; band < 3; ++band)
+        for (int band = 0; band < BandLayout::numBands; ++band)
         {
-            setParameter (soloLowBand + band, c.solo[band]);
-            setParameter (muteLowBand + band, c.mute[band]);
+            setParameter (BandLayout::soloKey (band), c.solo[band]);
+            setParameter (BandLayout::muteKey (band), c.mute[band]);
         }
 
         runSilence (8 * blockSize);
@@ -320,7 +320,7 @@ TEST_F (BlockPath, FullSpectrumBlocksWaitForTheEditorOrAreDiscarded)
 TEST_F (BlockPath, PickoffChoosesInputOrOutputGain)
 {
     // DC passes the split unchanged; the output gain then takes 24 dB off.
-    setAllBands (depthLowBand, 0.0f);
+    setAllBands (BandLayout::depth, 0.0f);
     setParameter (outputGain, -24.0f);
     settle();
 

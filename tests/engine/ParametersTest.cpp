@@ -91,19 +91,34 @@ TEST (ParameterKeys, MapHoldsFortyEightIdsAndRefusesUnusedKeys)
         EXPECT_THROW (names.at (unused), std::out_of_range) << unused;
 }
 
-TEST (ParameterKeys, BandKeysFollowTheirPattern)
+TEST (ParameterKeys, BandLayoutFollowsTheKeyPattern)
 {
-    for (int band = 0; band < 3; ++band)
+    for (int band = 0; band < BandLayout::numBands; ++band)
     {
-        EXPECT_EQ ((int) bypassedLowBand + band, 4 + band);
-        EXPECT_EQ ((int) lowOutputGain + band, 13 + band);
-        EXPECT_EQ ((int) waveshapeLowBand + 8 * band, 16 + 8 * band);
-        EXPECT_EQ ((int) relativePhaseLowBand + 8 * band, 23 + 8 * band);
+        EXPECT_EQ (BandLayout::bypassedKey (band), 4 + band);
+        EXPECT_EQ (BandLayout::muteKey (band), 7 + band);
+        EXPECT_EQ (BandLayout::soloKey (band), 10 + band);
+        EXPECT_EQ (BandLayout::outputGainKey (band), 13 + band);
+
+        for (int setting = 0; setting < BandLayout::numOscillatorSettings; ++setting)
+        {
+            const auto key = BandLayout::oscillatorKey (band, (BandLayout::OscillatorSetting) setting);
+            EXPECT_EQ (key, 16 + 8 * band + setting);
+            EXPECT_EQ (BandLayout::bandOfOscillatorKey (key), band) << key;
+        }
+
+        EXPECT_EQ (BandLayout::bandIndexOf (BandLayout::bandNames[(size_t) band]), band);
     }
 
-    EXPECT_EQ ((int) relativePhaseHighBand, 39);
-    EXPECT_EQ ((int) scopePoint1, 47);
-    EXPECT_EQ ((int) fftPickoffPoint, 50);
+    for (const int other : { (int) ParamKey::highOutputGain, (int) ParamKey::showLowBandInScope, (int) ParamKey::fftPickoffPoint, -1 })
+        EXPECT_EQ (BandLayout::bandOfOscillatorKey (other), -1) << other;
+
+    for (const auto* other : { "", "low", "NONE", "LOWx" })
+        EXPECT_EQ (BandLayout::bandIndexOf (other), -1) << other;
+
+    EXPECT_EQ ((int) ParamKey::relativePhaseHighBand, 39);
+    EXPECT_EQ ((int) ParamKey::scopePoint1, 47);
+    EXPECT_EQ ((int) ParamKey::fftPickoffPoint, 50);
 }
 
 TEST (ParameterLayout, HostSeesEveryParameterInCreationOrderWithItsRangeAndDefault)

@@ -55,10 +55,10 @@ struct ProcessorFixture : testing::Test
         return processor.valueTreeState.getRawParameterValue (paramNames().at (key))->load();
     }
 
-    void setAllBands (int firstKey, float plainValue)
+    void setAllBands (BandLayout::OscillatorSetting setting, float plainValue)
     {
-        for (int band = 0; band < 3; ++band)
-            setParameter (firstKey + 8 * band, plainValue);
+        for (int band = 0; band < BandLayout::numBands; ++band)
+            setParameter (BandLayout::oscillatorKey (band, setting), plainValue);
     }
 
     /** Runs one block; the generator gives sample n (counted over the whole run). */

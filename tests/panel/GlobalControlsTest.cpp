@@ -29,27 +29,27 @@ std::vector<Binding> allBindings()
         { [] (GlobalControls& p) -> juce::Component& { return p.outputFader.gainSlider; }, outputGain, -1, nullptr },
     };
 
-    for (int band = 0; band < 3; ++band)
+    for (int band = 0; band < BandLayout::numBands; ++band)
     {
-        const auto oscillator = 8 * band;
+        auto oscillator = [band] (BandLayout::OscillatorSetting setting) { return BandLayout::oscillatorKey (band, setting); };
         auto add = [&] (auto member, int key, const char* message)
         {
             bindings.push_back ({ [band, member] (GlobalControls& p) -> juce::Component& { return member (strip (p, band)); },
                                   key, band, message });
         };
 
-        add ([] (BandControl& s) -> juce::Component& { return s.sliderBandGain.slider; }, lowOutputGain + band, "GAIN");
-        add ([] (BandControl& s) -> juce::Component& { return s.toggleSolo.button; }, soloLowBand + band, "SOLO");
-        add ([] (BandControl& s) -> juce::Component& { return s.toggleBypass.button; }, bypassedLowBand + band, "BYPASS");
-        add ([] (BandControl& s) -> juce::Component& { return s.toggleMute.button; }, muteLowBand + band, "MUTE");
-        add ([] (BandControl& s) -> juce::Component& { return s.toggleSync.button; }, syncToHostLowBand + oscillator, "SYNC");
-        add ([] (BandControl& s) -> juce::Component& { return s.sliderRate.slider; }, rateLowBand + oscillator, "RATE");
-        add ([] (BandControl& s) -> juce::Component& { return s.menuRhythm; }, multiplierLowBand + oscillator, "RHYTHM");
-        add ([] (BandControl& s) -> juce::Component& { return s.sliderPhase.slider; }, relativePhaseLowBand + oscillator, "PHASE");
-        add ([] (BandControl& s) -> juce::Component& { return s.menuWaveshape; }, waveshapeLowBand + oscillator, "WAVESHAPE");
-        add ([] (BandControl& s) -> juce::Component& { return s.sliderDepth.slider; }, depthLowBand + oscillator, "DEPTH");
-        add ([] (BandControl& s) -> juce::Component& { return s.sliderSkew.slider; }, skewLowBand + oscillator, "SKEW");
-        add ([] (BandControl& s) -> juce::Component& { return s.toggleInvert.button; }, invertLowBand + oscillator, "INVERT");
+        add ([] (BandControl& s) -> juce::Component& { return s.sliderBandGain.slider; }, BandLayout::outputGainKey (band), "GAIN");
+        add ([] (BandControl& s) -> juce::Component& { return s.toggleSolo.button; }, BandLayout::soloKey (band), "SOLO");
+        add ([] (BandControl& s) -> juce::Component& { return s.toggleBypass.button; }, BandLayout::bypassedKey (band), "BYPASS");
+        add ([] (BandControl& s) -> juce::Component& { return s.toggleMute.button; }, BandLayout::muteKey (band), "MUTE");
+        add ([] (BandControl& s) -> juce::Component& { return s.toggleSync.button; }, oscillator (BandLayout::syncToHost), "SYNC");
+        add ([] (BandControl& s) -> juce::Component& { return s.sliderRate.slider; }, oscillator (BandLayout::rate), "RATE");
+        add ([] (BandControl& s) -> juce::Component& { return s.menuRhythm; }, oscillator (BandLayout::multiplier), "RHYTHM");
+        add ([] (BandControl& s) -> juce::Component& { return s.sliderPhase.slider; }, oscillator (BandLayout::relativePhase), "PHASE");
+        add ([] (BandControl& s) -> juce::Component& { return s.menuWaveshape; }, oscillator (BandLayout::waveshape), "WAVESHAPE");
+        add ([] (BandControl& s) -> juce::Component& { return s.sliderDepth.slider; }, oscillator (BandLayout::depth), "DEPTH");
+        add ([] (BandControl& s) -> juce::Component& { return s.sliderSkew.slider; }, oscillator (BandLayout::skew), "SKEW");
+        add ([] (BandControl& s) -> juce::Component& { return s.toggleInvert.button; }, oscillator (BandLayout::invert), "INVERT");
     }
 
     return bindings;

@@ -37,10 +37,10 @@ ReferenceBlockPath::ReferenceBlockPath (const audio_plugin::AudioPluginAudioProc
     for (int b = 0; b < numBands; ++b)
     {
         auto& band = bands[(size_t) b];
-        band.bypassed = parameter (bypassedLowBand + b);
-        band.mute = parameter (muteLowBand + b);
-        band.solo = parameter (soloLowBand + b);
-        band.gainDecibels = parameter (lowOutputGain + b);
+        band.bypassed = parameter (BandLayout::bypassedKey (b));
+        band.mute = parameter (BandLayout::muteKey (b));
+        band.solo = parameter (BandLayout::soloKey (b));
+        band.gainDecibels = parameter (BandLayout::outputGainKey (b));
     }
 
     LP1.setType (juce::dsp::LinkwitzRileyFilterType::lowpass);
