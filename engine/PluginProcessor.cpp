@@ -206,6 +206,11 @@ void AudioPluginAudioProcessor::setFftPreProcessing (int pickoffIndex)
         fftPreProcessing.store (pickoffIndex == 1);
 }
 
+double AudioPluginAudioProcessor::getPreparedSampleRate() const noexcept
+{
+    return preparedSampleRate.load();
+}
+
 //==============================================================================
 void AudioPluginAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
@@ -242,6 +247,8 @@ void AudioPluginAudioProcessor::prepareToPlay (double sampleRate, int samplesPer
         bandLfos[band].prepare (sampleRate);
         lfoDirty[band].store (true);
     }
+
+    preparedSampleRate.store (sampleRate);
 }
 
 void AudioPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)

@@ -61,7 +61,10 @@ TEST_F (SpectrumFrameTest, ToneShowsAtItsFrequencyWhateverTheSampleRate)
         const auto signalRate = c.engineRate > 0.0 ? c.engineRate : 48000.0;
 
         if (c.engineRate > 0.0)
+        {
             fresh.setRateAndBufferSizeDetails (c.engineRate, 512);
+            fresh.prepareToPlay (c.engineRate, 512);
+        }
 
         handOver (fresh, sine (c.hz, signalRate));
         WindowWrapperFrequency frame (fresh, fresh.valueTreeState);
