@@ -83,24 +83,19 @@ private:
     float length, offset, increment, phase;
 };
 
-/** Replaces every stored parameter value that is not a finite number by the
-    parameter's default (the store uses the default when the value is missing);
-    values out of range are clamped by the parameters themselves. */
+/** Removes every stored parameter value from which the store would take a
+    number that is not finite, so that parameter gets its default (the store
+    uses the default when the value is missing). The store takes any kind of
+    value as a float, texts such as "nan" or "1e999" included, and that float
+    is what is judged here; finite values out of range are clamped by the
+    parameters themselves. */
 void removeNonFiniteValues (juce::ValueTree& tree)
 {
     static const juce::Identifier valueProperty ("value");
 
     for (auto child : tree)
-    {
-        if (child.hasProperty (valueProperty))
-        {
-            const auto& value = child.getProperty (valueProperty);
-            const auto isNumber = value.isInt() || value.isInt64() || value.isDouble() || value.isBool();
-
-            if (isNumber && ! std::isfinite ((double) value))
-                child.removeProperty (valueProperty, nullptr);
-        }
-    }
+        if (child.hasProperty (valueProperty) && ! std::isfinite ((float) child.getProperty (valueProperty)))
+            child.removeProperty (valueProperty, nullptr);
 }
 } // namespace
 
@@ -264,6 +259,11 @@ void AudioPluginAudioProcessor::setFftPreProcessing (int pickoffIndex)
         fftPreProcessing.store (pickoffIndex == 1);
 }
 
+double AudioPluginAudioProcessor::getPreparedSampleRate() const noexcept
+{
+    return preparedSampleRate.load();
+}
+
 //==============================================================================
 void AudioPluginAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
@@ -300,6 +300,8 @@ void AudioPluginAudioProcessor::prepareToPlay (double sampleRate, int samplesPer
         bandLfos[band].prepare (sampleRate);
         lfoDirty[band].store (true);
     }
+
+    preparedSampleRate.store (sampleRate);
 }
 
 void AudioPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)

@@ -59,6 +59,10 @@ public:
     /** 1 feeds the spectrum right after the input gain, 0 after the output gain. */
     void setFftPreProcessing (int pickoffIndex);
 
+    /** The sample rate of the last prepareToPlay, 0 before the first. The
+        window reads it on the message thread while a host may prepare again. */
+    double getPreparedSampleRate() const noexcept;
+
     juce::AudioProcessorValueTreeState valueTreeState;
     std::array<WavetableLfo, numBands> bandLfos;
 
@@ -81,6 +85,7 @@ private:
     bool wasStopped = true;
     bool multipliersChanged = true;
     std::atomic<bool> fftPreProcessing { false };
+    std::atomic<double> preparedSampleRate { 0.0 };
     juce::AudioPlayHead::CurrentPositionInfo positionInfo;
     juce::AudioPlayHead* playHead = nullptr;
 

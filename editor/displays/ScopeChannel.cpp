@@ -4,6 +4,7 @@
 #include "editor/lookandfeel/DrawingHelpers.h"
 #include "editor/lookandfeel/SliderBar.h"
 #include "engine/Parameters.h"
+#include "engine/PluginProcessor.h"
 
 #include <cmath>
 
@@ -34,7 +35,8 @@ ScopeChannel::ScopeChannel (juce::AudioProcessorValueTreeState& state,
                             ScrollPad* scrollPadToFollow)
     : valueTreeState (state),
       engineLfo (engineLfoToShow),
-      sampleRate (knownOr (state.processor.getSampleRate(), fallbackSampleRate)),
+      sampleRate (knownOr (static_cast<const audio_plugin::AudioPluginAudioProcessor&> (state.processor).getPreparedSampleRate(),
+                           fallbackSampleRate)),
       bpm (knownTempo (engineLfoToShow->bpm.load (std::memory_order_relaxed))),
       scrollPad (scrollPadToFollow)
 {

@@ -108,8 +108,8 @@ bool WindowWrapperFrequency::computeSpectrum()
     window.multiplyWithWindowingTable (data, (size_t) fftSize);
     fft.performFrequencyOnlyForwardTransform (data);
 
-    const auto sampleRate = pluginProcessor.getSampleRate() > 0.0 ? pluginProcessor.getSampleRate()
-                                                                  : fallbackSampleRate;
+    const auto preparedRate = pluginProcessor.getPreparedSampleRate();
+    const auto sampleRate = preparedRate > 0.0 ? preparedRate : fallbackSampleRate;
     const auto binsPerHz = fftSize / sampleRate;
     const auto referenceDb = magnitudeToDb ((float) fftSize);
 

@@ -3,6 +3,7 @@
 namespace
 {
 constexpr int menuInset = 4;
+constexpr int refreshIntervalMilliseconds = 33;
 
 struct ScopeOption
 {
@@ -27,16 +28,13 @@ WindowWrapperOscilloscope::WindowWrapperOscilloscope (audio_plugin::AudioPluginA
     addAndMakeVisible (oscilloscope);
     addAndMakeVisible (optionsMenu);
     buildOptionsMenu();
+    startTimer (refreshIntervalMilliseconds);
 }
 
 WindowWrapperOscilloscope::~WindowWrapperOscilloscope()
 {
-    // Once the listeners are gone no new refresh can be asked for; the one still
-    // waiting, if any, must not run on a frame that is going.
     for (const auto& option : scopeOptions)
         pluginProcessor.valueTreeState.removeParameterListener (paramNames().at (option.key), this);
-
-    cancelPendingUpdate();
 }
 
 void WindowWrapperOscilloscope::buildOptionsMenu()
@@ -63,18 +61,20 @@ void WindowWrapperOscilloscope::refreshFromParameters()
 
 void WindowWrapperOscilloscope::parameterChanged (const juce::String&, float)
 {
-    // Host automation can arrive on the audio thread, which must not touch
-    // components. Several changes before the refresh runs share it: it reads
-    // the parameters' values when it runs.
+    // Host automation can arrive on the audio thread, which must neither touch
+    // components nor post messages (that locks and may allocate): it only
+    // raises a flag. Several changes before the next tick share one refresh,
+    // which reads the parameters' values when it runs.
     if (juce::MessageManager::existsAndIsCurrentThread())
         refreshFromParameters();
     else
-        triggerAsyncUpdate();
+        refreshPending.store (true);
 }
 
-void WindowWrapperOscilloscope::handleAsyncUpdate()
+void WindowWrapperOscilloscope::timerCallback()
 {
-    refreshFromParameters();
+    if (refreshPending.exchange (false))
+        refreshFromParameters();
 }
 
 void WindowWrapperOscilloscope::resized()

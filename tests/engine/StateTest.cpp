@@ -170,6 +170,51 @@ TEST_F (State, ValuesThatAreNotFiniteNumbersLeaveParametersInRange)
     expectAudioFinite();
 }
 
+TEST_F (State, ValuesOfAnyKindAreJudgedByTheNumberTheyGive)
+{
+    const auto nan = std::numeric_limits<double>::quiet_NaN();
+    const auto infinity = std::numeric_limits<double>::infinity();
+
+    // A value whose number is not finite gives the parameter its default;
+    // any other is clamped into the parameter's range.
+    const struct { const char* what; int key; juce::var value; float expected; } cases[] = {
+        { "number NaN", depthLowBand, nan, 75.0f },
+        { "number infinity", inputGain, infinity, 0.0f },
+        { "number minus infinity", relativePhaseLowBand, -infinity, 0.0f },
+        { "number too large for a float", midHighCrossoverFreq, 1.0e300, 1000.0f },
+        { "text nan", depthLowBand, "nan", 75.0f },
+        { "text nan on a choice", waveshapeLowBand, "nan", 4.0f },
+        { "text nan on a switch", syncToHostMidBand, "nan", 1.0f },
+        { "text inf", rateLowBand, "inf", 3.0f },
+        { "text -inf", skewLowBand, "-inf", 50.0f },
+        { "text 1e999", lowMidCrossoverFreq, "1e999", 500.0f },
+        { "empty text", depthMidBand, "", 0.0f },
+        { "text with a number in front", depthHighBand, "12abc", 12.0f },
+        { "text beyond the range", inputGain, "40", 24.0f },
+        { "bool", depthLowBand, true, 1.0f },
+        { "bool on a switch", invertLowBand, true, 1.0f },
+        { "int beyond the range", waveshapeHighBand, 99, 6.0f },
+        { "int below the range", depthLowBand, -1000000, 0.0f },
+        { "64-bit int beyond the range", relativePhaseMidBand, (juce::int64) 1 << 40, 180.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto* parameter = processor.valueTreeState.getParameter (paramNames().at (c.key));
+        parameter->setValueNotifyingHost (parameter->getDefaultValue() < 0.5f ? 0.9f : 0.1f);
+
+        restoreState (processor, blockOf (treeWithValues ("Parameters", { { c.key, c.value } })));
+
+        EXPECT_EQ (parameterValue (c.key), c.expected) << c.what;
+        expectEveryParameterFiniteAndInRange (processor);
+
+        if (HasFatalFailure())
+            FAIL() << c.what;
+    }
+
+    expectAudioFinite();
+}
+
 TEST_F (State, BlocksThatLieOrDwarfAnyStateOfOursAreRefused)
 {
     setParameter (depthLowBand, 10.0f);

@@ -211,9 +211,10 @@ TEST_F (FrequencyResponseTest, HoverPlacesHandlesUnderTheMouseWhicheverCursorRep
     EXPECT_TRUE (sliders[4]->getBounds().isEmpty());
 
     // Hovering lights up the cursor and fades its label in over 14 ticks.
-    testing_support::pumpMessages (600);
-    EXPECT_EQ (child (display, "LOWFREQ").getAlpha(), 1.0f);
-    EXPECT_EQ (child (display, "HIGHFREQ").getAlpha(), 0.0f);
+    EXPECT_TRUE (testing_support::pumpMessagesUntil ([&]
+    {
+        return child (display, "LOWFREQ").getAlpha() == 1.0f && child (display, "HIGHFREQ").getAlpha() == 0.0f;
+    }));
     testing_support::saveSnapshot (testing_support::renderComponent (display, displayWidth, displayHeight),
                                    "frequency-response-hover");
 }

@@ -62,14 +62,16 @@ TEST_F (SpectrumFrameTest, ToneShowsAtItsFrequencyWhateverTheSampleRate)
         const auto signalRate = c.engineRate > 0.0 ? c.engineRate : 48000.0;
 
         if (c.engineRate > 0.0)
+        {
             fresh.setRateAndBufferSizeDetails (c.engineRate, 512);
+            fresh.prepareToPlay (c.engineRate, 512);
+        }
 
         handOver (fresh, sine (c.hz, signalRate));
         WindowWrapperFrequency frame (fresh, fresh.valueTreeState);
         frame.setSize (frameWidth, frameHeight);
-        testing_support::pumpMessages (100);
-
-        EXPECT_FALSE (fresh.fftBlockReady.load());
+        EXPECT_TRUE (testing_support::pumpMessagesUntil ([&fresh] { return ! fresh.fftBlockReady.load(); }))
+            << c.engineRate << " Hz, tone " << c.hz << ": the block was never taken";
 
         const auto& display = fresh.fftDisplayData;
         const auto peak = (int) std::distance (display.begin(), std::max_element (display.begin(), display.end()));
@@ -92,9 +94,7 @@ TEST_F (SpectrumFrameTest, HiddenSpectrumLeavesTheBlockPendingAndTheDisplayAlone
     EXPECT_TRUE (std::all_of (processor.fftDisplayData.begin(), processor.fftDisplayData.end(), [] (float v) { return v == 0.0f; }));
 
     setParameter (showFft, 1.0f);
-    testing_support::pumpMessages (100);
-
-    EXPECT_FALSE (processor.fftBlockReady.load());
+    EXPECT_TRUE (testing_support::pumpMessagesUntil ([this] { return ! processor.fftBlockReady.load(); }));
     EXPECT_GT (*std::max_element (processor.fftDisplayData.begin(), processor.fftDisplayData.end()), 0.75f);
 }
 
@@ -104,9 +104,7 @@ TEST_F (SpectrumFrameTest, NonFiniteSamplesShowAsTheFloor)
 
     WindowWrapperFrequency frame (processor, processor.valueTreeState);
     frame.setSize (frameWidth, frameHeight);
-    testing_support::pumpMessages (100);
-
-    EXPECT_FALSE (processor.fftBlockReady.load());
+    EXPECT_TRUE (testing_support::pumpMessagesUntil ([this] { return ! processor.fftBlockReady.load(); }));
     EXPECT_TRUE (std::all_of (processor.fftDisplayData.begin(), processor.fftDisplayData.end(), [] (float v) { return v == 0.0f; }));
     testing_support::renderComponent (frame, frameWidth, frameHeight); // draws without NaN geometry
 }
@@ -130,8 +128,7 @@ TEST_F (SpectrumFrameTest, FramePassesThePickOffPointAtBuildAndOnEveryChange)
     automation.join();
     EXPECT_LT (handedOverPeak(), 0.1f);
 
-    testing_support::pumpMessages (100);
-    EXPECT_GT (handedOverPeak(), 0.45f);
+    EXPECT_TRUE (testing_support::pumpMessagesUntil ([this] { return handedOverPeak() > 0.45f; }));
 
     // Switching the spectrum on or off passes the pick-off point too.
     processor.setFftPreProcessing (0);
@@ -152,7 +149,7 @@ TEST_F (SpectrumFrameTest, DrawsTheLiveSpectrumBehindTheBands)
 
     WindowWrapperFrequency frame (processor, processor.valueTreeState);
     frame.setSize (frameWidth, frameHeight);
-    testing_support::pumpMessages (100);
+    EXPECT_TRUE (testing_support::pumpMessagesUntil ([this] { return ! processor.fftBlockReady.load(); }));
     frame.frequencyResponse.actionListenerCallback (ControlMessage::build ({}, "FOCUS", "MID"));
 
     const auto image = testing_support::renderComponent (frame, frameWidth, frameHeight);

@@ -268,4 +268,46 @@ TEST_F (HostedPlugin, StateSavedByOneInstanceRestoresIntoAnother)
             << saved->getName (128);
     }
 }
+
+TEST_F (HostedPlugin, StateValuesThatGiveNoNumberLeaveTheHostDefaults)
+{
+    const auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+
+    juce::MemoryBlock saved;
+    plugin->getStateInformation (saved);
+    const auto hostState = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+    ASSERT_NE (hostState, nullptr);
+    auto* componentState = hostState->getChildByName ("IComponent");
+    ASSERT_NE (componentState, nullptr);
+
+    // The effect's own state, with the text "nan" where every value belongs.
+    juce::ValueTree tree ("Parameters");
+    for (const auto* name : hostParameterNames)
+        tree.appendChild (juce::ValueTree ("PARAM", { { "id", name }, { "value", "nan" } }), nullptr);
+
+    juce::MemoryBlock effectState;
+    {
+        juce::MemoryOutputStream stream (effectState, false);
+        tree.writeToStream (stream);
+    }
+
+    componentState->deleteAllTextElements();
+    componentState->addTextElement (effectState.toBase64Encoding());
+    juce::MemoryBlock edited;
+    juce::AudioProcessor::copyXmlToBinary (*hostState, edited);
+
+    const auto& parameters = plugin->getParameters();
+    for (int i = 0; i < numEffectParameters; ++i)
+        parameters[i]->setValueNotifyingHost (parameters[i]->getDefaultValue() < 0.5f ? 0.9f : 0.1f);
+
+    plugin->setStateInformation (edited.getData(), (int) edited.getSize());
+
+    for (int i = 0; i < numEffectParameters; ++i)
+    {
+        const auto value = parameters[i]->getValue();
+        ASSERT_TRUE (std::isfinite (value)) << hostParameterNames[i];
+        EXPECT_NEAR (value, parameters[i]->getDefaultValue(), 1.0e-6f) << hostParameterNames[i];
+    }
+}
 } // namespace

@@ -19,6 +19,7 @@ struct Scope
     explicit Scope (double sampleRate)
     {
         processor.setRateAndBufferSizeDetails (sampleRate, 512);
+        processor.prepareToPlay (sampleRate, 512);
         channel = std::make_unique<ScopeChannel> (processor.valueTreeState, &processor.bandLfos[0], &pad);
         channel->setName ("LOW");
         pad.addActionListener (channel.get());

@@ -96,8 +96,7 @@ TEST_F (OscilloscopeTest, OptionChangedOffTheMessageThreadRelaysOutOnIt)
     automation.join();
     EXPECT_EQ (scope.midChannel.getBounds(), midBounds);
 
-    testing_support::pumpMessages();
-    EXPECT_TRUE (scope.midChannel.getBounds().isEmpty());
+    EXPECT_TRUE (testing_support::pumpMessagesUntil ([this] { return scope.midChannel.getBounds().isEmpty(); }));
 }
 
 TEST (OscilloscopeFrame, DestroyedWithARefreshPendingIsSafe)

@@ -202,7 +202,12 @@ TEST_F (ScopeChannelTest, StartsFromTheEngineTempoAndSampleRateOrTheirStandIns)
                            Case { 90.0f, 96000.0, 90.0, 96000.0 } })
     {
         processor.bandLfos[2].bpm.store (c.engineBpm);
-        processor.setRateAndBufferSizeDetails (c.sampleRate, 512);
+        // The unusable rates come first and stand for a processor that no host has prepared.
+        if (c.sampleRate > 0.0)
+        {
+            processor.setRateAndBufferSizeDetails (c.sampleRate, 512);
+            processor.prepareToPlay (c.sampleRate, 512);
+        }
 
         ScopeChannel fresh (processor.valueTreeState, &processor.bandLfos[2], &pad);
         EXPECT_EQ (fresh.bpm, c.expectedBpm) << c.engineBpm;

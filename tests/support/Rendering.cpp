@@ -57,4 +57,20 @@ void pumpMessages (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
+
+bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
+{
+    constexpr int step = 10;
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() >= end)
+            return false;
+
+        pumpMessages (step);
+    }
+
+    return true;
+}
 } // namespace testing_support

@@ -27,4 +27,8 @@ juce::Rectangle<int> hueBounds (const juce::Image& image, juce::Rectangle<int> a
 
 /** Runs the message loop for the given time, delivering queued messages and timers. */
 void pumpMessages (int milliseconds = 50);
+
+/** Runs the message loop until the condition holds, for at most the given time,
+    so a busy machine whose timers come late still passes; true if it came to hold. */
+bool pumpMessagesUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 5000);
 } // namespace testing_support

@@ -17,8 +17,10 @@ title_bar_height=26
 frame_width=1
 muted_input_bar_height=30
 seconds_to_stay_up=4
-# Generous limits, so a build with the sanitizers, which starts slowly, passes too.
-seconds_to_appear=30
+# Generous limits, so a build with the sanitizers, which starts slowly, passes
+# too, also on a busy machine; the window must be shown at its size within
+# seconds_to_appear.
+seconds_to_appear=60
 seconds_to_quit=20
 
 if [ -z "${DRAVELIN_WINDOW_DISPLAY_READY:-}" ]; then
@@ -49,31 +51,30 @@ fail() {
 HOME="$home" "$program" >"$log" 2>&1 &
 pid=$!
 
-window=""
-for _ in $(seq $((seconds_to_appear * 10))); do
-    kill -0 "$pid" 2>/dev/null || fail "the program ended before showing its window"
-    window="$(xwininfo -root -children 2>/dev/null | awk '/"Dravelin"/ { print $1; exit }')"
-    [ -n "$window" ] && break
-    sleep 0.1
-done
-[ -n "$window" ] || fail "no window named Dravelin appeared"
-
-# The window can be mapped before the editor has sized it; wait for the size to settle.
+# The wrapper may replace its first window while it starts, so every poll looks
+# the window up afresh, and one that vanishes between the lookup and the size
+# query is simply looked up again on the next poll.
 expected_width=$((editor_width + 2 * frame_width))
 expected_height=$((editor_height + muted_input_bar_height + title_bar_height + 2 * frame_width))
-width=0
-height=0
+window=""
+seen=""
 for _ in $(seq $((seconds_to_appear * 10))); do
-    info="$(xwininfo -id "$window")"
-    width="$(awk '/^ *Width:/ { print $2 }' <<<"$info")"
-    height="$(awk '/^ *Height:/ { print $2 }' <<<"$info")"
-    state="$(awk '/Map State:/ { print $3 }' <<<"$info")"
-    [ "$state" = "IsViewable" ] && [ "$width" = "$expected_width" ] && [ "$height" = "$expected_height" ] && break
+    kill -0 "$pid" 2>/dev/null || fail "the program ended before showing its window"
+    for candidate in $(xwininfo -root -children 2>/dev/null | awk '/"Dravelin"/ { print $1 }'); do
+        info="$(xwininfo -id "$candidate" 2>/dev/null)" || continue
+        width="$(awk '/^ *Width:/ { print $2 }' <<<"$info")"
+        height="$(awk '/^ *Height:/ { print $2 }' <<<"$info")"
+        state="$(awk '/Map State:/ { print $3 }' <<<"$info")"
+        seen="$width x $height, map state $state"
+        if [ "$state" = "IsViewable" ] && [ "$width" = "$expected_width" ] && [ "$height" = "$expected_height" ]; then
+            window="$candidate"
+            break 2
+        fi
+    done
     sleep 0.1
 done
-[ "$state" = "IsViewable" ] || fail "the window is not shown (map state $state)"
-[ "$width" = "$expected_width" ] && [ "$height" = "$expected_height" ] ||
-    fail "the window is ${width} x ${height}, expected ${expected_width} x ${expected_height}"
+[ -n "$seen" ] || fail "no window named Dravelin appeared"
+[ -n "$window" ] || fail "no shown window of ${expected_width} x ${expected_height} appeared (last seen: $seen)"
 
 sleep "$seconds_to_stay_up"
 kill -0 "$pid" 2>/dev/null || fail "the program ended while it should be running"
@@ -95,4 +96,4 @@ wait "$pid" || status=$?
 pid=""
 [ "$status" -eq 0 ] || fail "the program quit with status $status"
 
-echo "The standalone window is ${width} x ${height} around its ${editor_width} x ${editor_height} editor; the program quit cleanly."
+echo "The standalone window is ${expected_width} x ${expected_height} around its ${editor_width} x ${editor_height} editor; the program quit cleanly."
