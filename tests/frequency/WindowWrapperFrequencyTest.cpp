@@ -204,7 +204,7 @@ TEST_F (SpectrumFrameTest, RedrawsOnlyWhenABlockShowsSomethingNew)
     WindowWrapperFrequency frame (processor, processor.valueTreeState);
     frame.setSize (frameWidth, frameHeight);
     testing_support::PaintedWindow window (frame);
-    window.paintedWhile (600); // the first paint; the option menu and the labels fade out
+    window.waitUntilStill(); // the first paint; the option menu and the labels fade out
 
     const auto silence = [] (int) { return 0.0f; };
     struct Step { const char* what; std::function<float (int)> block; bool redraws; };
@@ -218,7 +218,11 @@ TEST_F (SpectrumFrameTest, RedrawsOnlyWhenABlockShowsSomethingNew)
         if (s.block)
             handOver (processor, s.block);
 
-        const auto painted = window.paintedWhile (200);
+        // The frame must take every block; one that changes what is shown is redrawn.
+        const auto painted = window.paintedUntil ([&]
+        {
+            return ! processor.fftBlockReady.load() && (window.hasPainted() || ! s.redraws);
+        });
         EXPECT_EQ (! painted.isEmpty(), s.redraws) << s.what;
         EXPECT_FALSE (processor.fftBlockReady.load()) << s.what;
     }

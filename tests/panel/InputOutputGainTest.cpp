@@ -133,7 +133,7 @@ TEST (InputOutputGain, RedrawsOnlyWhenItsLitPartMoves)
     InputMeter input;
     input.play (0.0f, 0.0f);
     testing_support::PaintedWindow window (input.meter);
-    window.paintedWhile (300);
+    window.waitUntilStill();
 
     struct Step { const char* what; float left, right; bool redraws; };
 
@@ -144,7 +144,7 @@ TEST (InputOutputGain, RedrawsOnlyWhenItsLitPartMoves)
                            Step { "a change within a segment", 0.5f, 0.0501f, false } })
     {
         input.play (s.left, s.right);
-        const auto painted = window.paintedWhile (200);
+        const auto painted = s.redraws ? window.paintedWithin() : window.paintedWhile (200);
         EXPECT_EQ (! painted.isEmpty(), s.redraws) << s.what;
 
         for (const auto& area : painted)

@@ -5,6 +5,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 #if defined(__SANITIZE_ADDRESS__)
  #include <sanitizer/lsan_interface.h>
 #endif
@@ -43,12 +45,41 @@ public:
         return painted;
     }
 
+    /** Runs the message loop until the condition holds (for at most the given
+        time), then a little longer to take in the rest of a paint pass, and
+        returns the areas painted meanwhile. */
+    juce::Array<juce::Rectangle<int>> paintedUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 5000)
+    {
+        painted.clear();
+        pumpMessagesUntil (condition, timeoutMilliseconds);
+        pumpMessages (stillMilliseconds / 2);
+        return painted;
+    }
+
+    /** The areas painted by the time a paint comes, or within the time given. */
+    juce::Array<juce::Rectangle<int>> paintedWithin (int timeoutMilliseconds = 5000)
+    {
+        return paintedUntil ([this] { return hasPainted(); }, timeoutMilliseconds);
+    }
+
+    bool hasPainted() const { return ! painted.isEmpty(); }
+
+    /** Runs the message loop until nothing has been painted for a while (fades
+        and first paints over), however late a busy machine runs the timers. */
+    void waitUntilStill (int timeoutMilliseconds = 10000)
+    {
+        for (int waited = 0; waited < timeoutMilliseconds && ! paintedWhile (stillMilliseconds).isEmpty();)
+            waited += stillMilliseconds;
+    }
+
     void paintOverChildren (juce::Graphics& g) override
     {
         painted.add (g.getClipBounds());
     }
 
 private:
+    static constexpr int stillMilliseconds = 300;
+
 #if defined(__SANITIZE_ADDRESS__)
     // The X libraries, which JUCE loads at run time and unloads at exit, keep
     // some of what a painted window allocates until then; the leak check would
