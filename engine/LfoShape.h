@@ -4,13 +4,7 @@
 
 /** One cycle of one of the oscillator's seven raw shapes, entry by entry. Each
     entry depends only on its own index and the shape's settings, so a cycle
-    can be built in parts, or only the entries a preview shows.
-
-    The shapes are defined through the standard library's sin, cos and atan in
-    double precision, rounded to float. Entries are first computed through
-    cheaper approximations whose error is bounded; only where that bound leaves
-    the rounded float in doubt is the entry computed again through the standard
-    library, so every entry equals its definition exactly. */
+    can be built in parts, or only the entries a preview shows. */
 class LfoShape
 {
 public:
@@ -21,7 +15,6 @@ public:
     static constexpr int costOfCheapEntry = 1;
     static constexpr int costOfSineEntry = 4;
     static constexpr int costOfSoftStepEntry = 8;
-    static constexpr int costOfExactEntry = 64;
 
     LfoShape() = default;
 
@@ -37,15 +30,18 @@ public:
 
     int getLength() const noexcept { return c; }
 
+    /** The usual work of one entry of this shape. */
+    int getEntryCost() const noexcept;
+
     /** Entry index (0 <= index < getLength()). Adds the entry's relative work to work. */
     float getEntry (int index, int& work) const;
 
 private:
-    float rampEntry (int index, int& work) const;
-    float squareEntry (int index, int& work) const;
+    float rampEntry (int index) const;
+    float squareEntry (int index) const;
     float triangleEntry (int index) const;
-    float sineEntry (int index, int& work) const;
-    float quarterEntry (int index, int& work) const;
+    float sineEntry (int index) const;
+    double hillsEntry (int index) const;
 
     int waveshape = numWaveshapes;
     float amplitude = 1.0f;

@@ -7,11 +7,6 @@ namespace
 {
 constexpr float cyclesPerBeat[] = { 0.5f, 1.0f, 1.5f, 2.0f, 3.0f, 4.0f };
 
-// A build's work, in the units of LfoShape's entry costs: a raw entry of the
-// costliest shape, then its normalisation.
-constexpr double workPerEntry = LfoShape::costOfSoftStepEntry + LfoShape::costOfCheapEntry;
-constexpr double workPerSample = workPerEntry / (WavetableLfo::tableDivisor * WavetableLfo::buildSeconds);
-
 float finiteOr (float value, float fallback)
 {
     return std::isfinite (value) ? value : fallback;
@@ -46,10 +41,13 @@ void WavetableLfo::prepare (double sampleRate)
 {
     const auto length = LfoShape::lengthOf (sampleRate / tableDivisor);
 
+    // The storage is written once here, so that the audio thread's first
+    // builds do not wait for the system to supply its pages.
     for (auto* array : { &rawTable, &table, &spareRawTable, &spareTable })
     {
         array->clearQuick();
-        array->ensureStorageAllocated (length);
+        array->resize (length);
+        array->clearQuick();
     }
 
     displayTable.clearQuick();
@@ -155,26 +153,32 @@ void WavetableLfo::startBuild()
     buildMin = 2.0f;
     buildMax = -1.0f;
     nextEntry = 0;
-    spareRawTable.clearQuick();
-    spareTable.clearQuick();
 
     const auto sameShape = shape.getLength() == rawTable.size() && waveshape == rawWaveshape && skew == rawSkew;
     buildsRawTable = shape.isValid() && ! (sameShape && buildAmplitude == rawAmplitude);
 
     // A waveshape outside the seven keeps the raw cycle as it is.
+    const auto length = shape.getLength();
+
     if (shape.isValid() && ! sameShape)
     {
         shapeUnderConstruction = shape;
+        buildWork = length * (shape.getEntryCost() + LfoShape::costOfCheapEntry);
         stage = Stage::shape;
     }
     else if (buildsRawTable)
     {
+        // Negating the cycle swaps and negates its extremes.
+        buildMin = -tableMax;
+        buildMax = -tableMin;
+        buildWork = 2 * length * LfoShape::costOfCheapEntry;
         stage = Stage::inversion;
     }
     else if (! rawTable.isEmpty() && (buildOneMinusDepth != tableOneMinusDepth || table.size() != rawTable.size()))
     {
         buildMin = tableMin;
         buildMax = tableMax;
+        buildWork = rawTable.size() * LfoShape::costOfCheapEntry;
         stage = Stage::normalisation;
     }
     else
@@ -186,7 +190,9 @@ void WavetableLfo::startBuild()
 
 void WavetableLfo::continueBuild (int numSamples)
 {
-    const auto budget = (int) std::ceil (juce::jmax (numSamples, 1) * workPerSample);
+    // Every build advances by the same share of its work per sample, in the
+    // units of LfoShape's entry costs, so a cheap change costs little per block.
+    const auto budget = (int) std::ceil (buildWork * juce::jmax (numSamples, 1) / (buildSeconds * buildSampleRate));
     auto work = 0;
 
     while (isBuilding() && work < budget)
@@ -204,12 +210,12 @@ void WavetableLfo::continueBuild (int numSamples)
 void WavetableLfo::buildShape (int& work, int budget)
 {
     const auto length = shapeUnderConstruction.getLength();
+    auto* entries = spareEntries (spareRawTable, length);
 
     for (; nextEntry < length && work < budget; ++nextEntry)
     {
-        const auto value = shapeUnderConstruction.getEntry (nextEntry, work);
-        spareRawTable.add (value);
-        extendRange (value, buildMin, buildMax);
+        entries[nextEntry] = shapeUnderConstruction.getEntry (nextEntry, work);
+        extendRange (entries[nextEntry], buildMin, buildMax);
     }
 
     if (nextEntry == length)
@@ -224,13 +230,11 @@ void WavetableLfo::invertShape (int& work, int budget)
     // Every shape's entries are rounded from a value times the amplitude, so
     // the other amplitude's entries are exactly the negated ones.
     const auto length = rawTable.size();
+    const auto* raw = rawTable.begin();
+    auto* entries = spareEntries (spareRawTable, length);
 
     for (const auto end = endOfCheapRun (nextEntry, length, work, budget); nextEntry < end; ++nextEntry)
-    {
-        const auto value = -rawTable.getUnchecked (nextEntry);
-        spareRawTable.add (value);
-        extendRange (value, buildMin, buildMax);
-    }
+        entries[nextEntry] = -raw[nextEntry];
 
     if (nextEntry == length)
     {
@@ -241,11 +245,13 @@ void WavetableLfo::invertShape (int& work, int budget)
 
 void WavetableLfo::normaliseShape (int& work, int budget)
 {
-    const auto& raw = buildsRawTable ? spareRawTable : rawTable;
-    const auto length = raw.size();
+    const auto& rawSource = buildsRawTable ? spareRawTable : rawTable;
+    const auto length = rawSource.size();
+    const auto* raw = rawSource.begin();
+    auto* entries = spareEntries (spareTable, length);
 
     for (const auto end = endOfCheapRun (nextEntry, length, work, budget); nextEntry < end; ++nextEntry)
-        spareTable.add (gainOf (raw.getUnchecked (nextEntry), buildMin, buildMax, buildOneMinusDepth));
+        entries[nextEntry] = gainOf (raw[nextEntry], buildMin, buildMax, buildOneMinusDepth);
 
     if (nextEntry == length)
         completeBuild();
@@ -270,6 +276,13 @@ void WavetableLfo::completeBuild()
 
     if (std::exchange (settingsWaiting, false))
         startBuild();
+}
+
+float* WavetableLfo::spareEntries (juce::Array<float>& spare, int length)
+{
+    // The spare tables hold storage for a whole cycle from prepare on.
+    spare.resize (length);
+    return spare.getRawDataPointer();
 }
 
 void WavetableLfo::updateTiming (float hostBpm, double sampleRate)

@@ -119,6 +119,7 @@ private:
     void invertShape (int& work, int budget);
     void normaliseShape (int& work, int budget);
     void completeBuild();
+    static float* spareEntries (juce::Array<float>& spare, int length);
 
     juce::Array<float> spareRawTable, spareTable;
 
@@ -134,6 +135,7 @@ private:
     double buildSampleRate = 0.0;
     LfoShape shapeUnderConstruction;
     int nextEntry = 0;
+    double buildWork = 0.0;
     bool buildsRawTable = false;
     float buildAmplitude = 1.0f;
     float buildOneMinusDepth = 0.0f;
