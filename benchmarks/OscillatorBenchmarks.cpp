@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <ctime>
 
 namespace
@@ -20,6 +22,14 @@ double threadSeconds()
     timespec now {};
     clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
     return (double) now.tv_sec + 1.0e-9 * (double) now.tv_nsec;
+}
+
+/** How often the calling thread has been made to give up its processor. */
+long preemptions()
+{
+    rusage usage {};
+    getrusage (RUSAGE_THREAD, &usage);
+    return usage.ru_nivcsw;
 }
 
 enum Automation { still, depth, invert, skew, waveshape };
@@ -85,13 +95,17 @@ struct PreparedProcessor
         processor.valueTreeState.getParameter (paramNames().at (key))->setValueNotifyingHost (normalisedValue);
     }
 
-    /** Processes one block, as a host buffer would bring it, and returns its cost. */
-    double timedBlock()
+    /** Processes one block, as a host buffer would bring it, and returns its
+        cost; preempted tells whether the machine took the processor away
+        meanwhile, which costs the thread time of its own. */
+    double timedBlock (bool& preempted)
     {
         buffer.makeCopyOf (input, true);
+        const auto before = preemptions();
         const auto start = threadSeconds();
         processor.processBlock (buffer, midi);
         const auto seconds = threadSeconds() - start;
+        preempted = preemptions() != before;
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
         return seconds;
     }
@@ -106,7 +120,8 @@ struct PreparedProcessor
     still, whose blocks run interleaved with them in the same loop.
 
     "vs_still" is the mean block against the still block's mean,
-    "worst_of_budget" the costliest block against the block's real-time length. */
+    "worst_of_budget" the costliest block that ran without being preempted
+    against the block's real-time length. */
 void automatedBlocks (benchmark::State& state)
 {
     const auto automation = (Automation) state.range (0);
@@ -115,15 +130,17 @@ void automatedBlocks (benchmark::State& state)
 
     PreparedProcessor automated (sampleRate, blockSize), reference (sampleRate, blockSize);
 
+    bool preempted = false;
+
     // Past the fade-in and the first oscillator builds.
     for (int k = 0; k < 200; ++k)
     {
-        automated.timedBlock();
-        reference.timedBlock();
+        automated.timedBlock (preempted);
+        reference.timedBlock (preempted);
     }
 
     double total = 0.0, referenceTotal = 0.0, worst = 0.0;
-    int k = 0;
+    int k = 0, preemptedBlocks = 0;
 
     for (auto _ : state)
     {
@@ -131,10 +148,16 @@ void automatedBlocks (benchmark::State& state)
             for (int band = 0; band < AudioPluginAudioProcessor::numBands; ++band)
                 automated.set (firstKey (automation) + oscillatorSettingsPerBand * band, automatedValue (automation, band, k));
 
-        const auto seconds = automated.timedBlock();
-        referenceTotal += reference.timedBlock();
+        const auto seconds = automated.timedBlock (preempted);
+        bool referencePreempted = false;
+        referenceTotal += reference.timedBlock (referencePreempted);
         total += seconds;
-        worst = juce::jmax (worst, seconds);
+
+        if (preempted)
+            ++preemptedBlocks;
+        else
+            worst = juce::jmax (worst, seconds);
+
         state.SetIterationTime (seconds);
         ++k;
     }
@@ -145,6 +168,7 @@ void automatedBlocks (benchmark::State& state)
     state.counters["worst_vs_still"] = worst / (referenceTotal / k);
     state.counters["mean_of_budget"] = total / k / budget;
     state.counters["worst_of_budget"] = worst / budget;
+    state.counters["preempted"] = preemptedBlocks;
     state.SetLabel (std::string (automationNames[automation]) + ", " + std::to_string ((int) sampleRate) + " Hz, "
                     + std::to_string (blockSize) + " samples");
 }

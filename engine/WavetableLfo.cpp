@@ -148,6 +148,8 @@ void WavetableLfo::takeSettings (double sampleRate, double hostBpm)
 void WavetableLfo::startBuild()
 {
     const auto shape = currentShape (buildSampleRate);
+    buildWaveshape = waveshape;
+    buildSkew = skew;
     buildAmplitude = invert == 0 ? 1.0f : -1.0f;
     buildOneMinusDepth = currentOneMinusDepth();
     buildMin = 2.0f;
@@ -262,8 +264,8 @@ void WavetableLfo::completeBuild()
     if (buildsRawTable)
     {
         rawTable.swapWith (spareRawTable);
-        rawWaveshape = waveshape;
-        rawSkew = skew;
+        rawWaveshape = buildWaveshape;
+        rawSkew = buildSkew;
         rawAmplitude = buildAmplitude;
     }
 

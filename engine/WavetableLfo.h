@@ -137,6 +137,8 @@ private:
     int nextEntry = 0;
     double buildWork = 0.0;
     bool buildsRawTable = false;
+    int buildWaveshape = 0;
+    float buildSkew = 0.0f;
     float buildAmplitude = 1.0f;
     float buildOneMinusDepth = 0.0f;
     float buildMin = 2.0f;
