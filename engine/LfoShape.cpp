@@ -18,11 +18,15 @@ double softStep (double theta)
 }
 } // namespace
 
-LfoShape::LfoShape (int waveshapeIndex, float skewPercent, bool inverted, double entriesPerCycle)
+LfoShape::LfoShape (int waveshapeIndex, float skewPercent, bool inverted, double entriesPerCycle,
+                    const juce::Array<float>* edgeFades)
     : waveshape (waveshapeIndex),
       amplitude (inverted ? -1.0f : 1.0f),
       c (lengthOf (entriesPerCycle))
 {
+    if (edgeFades != nullptr && edgeFades->size() == c)
+        fades = edgeFades->begin();
+
     a = c > 0 ? (int) (skewPercent * entriesPerCycle / 100.0) : 0;
     b = c > 0 ? (int) ((1.0f - skewPercent / 100.0f) * entriesPerCycle) : 0;
 
@@ -30,7 +34,6 @@ LfoShape::LfoShape (int waveshapeIndex, float skewPercent, bool inverted, double
     // of no length, and their formulas must not divide by zero.
     aF = (float) juce::jmax (a, 1);
     bF = (float) juce::jmax (b, 1);
-    cD = (double) juce::jmax (c, 1);
     aD = (double) aF;
     bD = (double) bF;
 }
@@ -40,12 +43,17 @@ int LfoShape::lengthOf (double entriesPerCycle) noexcept
     return entriesPerCycle >= 1.0 && entriesPerCycle < (double) std::numeric_limits<int>::max() ? (int) entriesPerCycle : 0;
 }
 
+float LfoShape::edgeFade (int index, int length)
+{
+    return (float) softStep (pi * (float) index / (double) juce::jmax (length, 1));
+}
+
 int LfoShape::getEntryCost() const noexcept
 {
     switch (waveshape)
     {
         case rampDown:
-        case rampUp:
+        case rampUp:   return fades != nullptr ? costOfCheapEntry : costOfSoftStepEntry;
         case square:   return costOfSoftStepEntry;
         case sine:
         case hills:
@@ -75,7 +83,7 @@ float LfoShape::rampEntry (int index) const
 {
     // The ramps count in single precision and fade in and out over the whole cycle.
     const auto i = (float) index;
-    const auto fade = (float) softStep (pi * i / cD);
+    const auto fade = fades != nullptr ? fades[index] : edgeFade (index, c);
     const auto value = waveshape == rampDown
                            ? (i < (float) a ? (1.0f - (i / aF) * 0.5f) * fade : (0.5f - ((i - (float) a) / bF) * 0.5f) * fade)
                            : (i < (float) a ? (i / aF) * 0.5f * fade : ((i - (float) a) * 0.5f / bF + 0.5f) * fade);

@@ -19,8 +19,14 @@ public:
     LfoShape() = default;
 
     /** A cycle of entriesPerCycle entries (truncated) whose first part ends at
-        skewPercent of it; an inverted shape is negated. */
-    LfoShape (int waveshape, float skewPercent, bool inverted, double entriesPerCycle);
+        skewPercent of it; an inverted shape is negated. The ramps read their
+        edge fade from edgeFades when it holds a whole cycle's (see edgeFade). */
+    LfoShape (int waveshape, float skewPercent, bool inverted, double entriesPerCycle,
+              const juce::Array<float>* edgeFades = nullptr);
+
+    /** The ramps' fade at entry index of a cycle of length entries, which
+        depends on nothing else, so an oscillator can keep it. */
+    static float edgeFade (int index, int length);
 
     /** The whole entries in a cycle of this many; 0 for none or too many. */
     static int lengthOf (double entriesPerCycle) noexcept;
@@ -47,5 +53,6 @@ private:
     float amplitude = 1.0f;
     int a = 0, b = 0, c = 0;
     float aF = 1.0f, bF = 1.0f;
-    double aD = 1.0, bD = 1.0, cD = 1.0;
+    double aD = 1.0, bD = 1.0;
+    const float* fades = nullptr;
 };

@@ -51,6 +51,12 @@ void WavetableLfo::prepare (double sampleRate)
     }
 
     displayTable.clearQuick();
+    edgeFades.clearQuick();
+    edgeFades.ensureStorageAllocated (length);
+
+    for (int i = 0; i < length; ++i)
+        edgeFades.add (LfoShape::edgeFade (i, length));
+
     stage = Stage::idle;
     settingsWaiting = false;
     rawWaveshape = -1;
@@ -82,7 +88,7 @@ LfoShape WavetableLfo::currentShape (double sampleRate) const
     // The skew's range keeps both parts of the cycle non-empty; a skew from
     // elsewhere (a preview's message) is held to it too.
     const auto skewPercent = juce::jlimit (minSkew, maxSkew, finiteOr (skew, 50.0f));
-    return { waveshape, skewPercent, invert != 0, sampleRate / tableDivisor };
+    return { waveshape, skewPercent, invert != 0, sampleRate / tableDivisor, &edgeFades };
 }
 
 float WavetableLfo::currentOneMinusDepth() const

@@ -121,7 +121,7 @@ private:
     void completeBuild();
     static float* spareEntries (juce::Array<float>& spare, int length);
 
-    juce::Array<float> spareRawTable, spareTable;
+    juce::Array<float> spareRawTable, spareTable, edgeFades;
 
     // What the raw table was built from, so that a change of another setting
     // reuses it.
