@@ -161,6 +161,15 @@ void WavetableLfo::startBuild()
     buildMin = 2.0f;
     buildMax = -1.0f;
     nextEntry = 0;
+    stage = Stage::idle;
+
+    // Without a whole entry per cycle at this sample rate there is nothing to
+    // build, as a whole rebuild builds nothing then either.
+    if (shape.getLength() == 0)
+    {
+        amplitude = buildAmplitude;
+        return;
+    }
 
     const auto sameShape = shape.getLength() == rawTable.size() && waveshape == rawWaveshape && skew == rawSkew;
     buildsRawTable = shape.isValid() && ! (sameShape && buildAmplitude == rawAmplitude);
@@ -192,12 +201,14 @@ void WavetableLfo::startBuild()
     else
     {
         amplitude = buildAmplitude;
-        stage = Stage::idle;
     }
 }
 
 void WavetableLfo::continueBuild (int numSamples)
 {
+    if (! isBuilding())
+        return;
+
     // Every build advances by the same share of its work per sample, in the
     // units of LfoShape's entry costs, so a cheap change costs little per block.
     const auto budget = (int) std::ceil (buildWork * juce::jmax (numSamples, 1) / (buildSeconds * buildSampleRate));
