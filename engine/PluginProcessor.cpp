@@ -216,6 +216,7 @@ void AudioPluginAudioProcessor::setStateInformation (const void* data, int sizeI
 
     removeNonFiniteValues (tree);
     valueTreeState.replaceState (tree);
+    rebuildAtOnce.store (true);
 }
 
 bool AudioPluginAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -295,9 +296,12 @@ void AudioPluginAudioProcessor::prepareToPlay (double sampleRate, int samplesPer
         meterReadouts[meter].store (meterFloorDb, std::memory_order_relaxed);
     }
 
+    // The tables are whole before the first block; that block still takes the
+    // settings again, with its own tempo.
     for (size_t band = 0; band < bandLfos.size(); ++band)
     {
         bandLfos[band].prepare (sampleRate);
+        bandLfos[band].regenerate (sampleRate, positionInfo.bpm);
         lfoDirty[band].store (true);
     }
 
@@ -318,7 +322,7 @@ void AudioPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
         if (channel < buffer.getNumChannels())
             buffer.clear (channel, 0, buffer.getNumSamples());
 
-    updateParametersForBlock();
+    updateParametersForBlock (buffer.getNumSamples());
 
     // Read once: a switch between two reads would feed this block to the
     // spectrum twice or not at all.
@@ -388,7 +392,7 @@ void AudioPluginAudioProcessor::readPlayHead()
         positionInfo.ppqPosition = 0.0;
 }
 
-void AudioPluginAudioProcessor::updateParametersForBlock()
+void AudioPluginAudioProcessor::updateParametersForBlock (int numSamples)
 {
     inputGainStage.setGainLinear (decibelsToGain (inputGainParam->get()));
     outputGainStage.setGainLinear (decibelsToGain (outputGainParam->get()));
@@ -398,12 +402,28 @@ void AudioPluginAudioProcessor::updateParametersForBlock()
 
     const auto sampleRate = getSampleRate();
 
+    // Live, a changed table is built in shares over the following blocks so
+    // that no block overruns; offline and after a state restore, every change
+    // applies in the block it arrives in.
+    const auto buildAtOnce = rebuildAtOnce.exchange (false) || isNonRealtime();
+
     for (size_t band = 0; band < bandLfos.size(); ++band)
     {
         auto& lfo = bandLfos[band];
+        const auto changed = lfoDirty[band].exchange (false);
 
-        if (lfoDirty[band].exchange (false))
-            lfo.regenerate (sampleRate, positionInfo.bpm);
+        if (buildAtOnce)
+        {
+            if (changed || lfo.isBuilding())
+                lfo.regenerate (sampleRate, positionInfo.bpm);
+        }
+        else
+        {
+            if (changed)
+                lfo.takeSettings (sampleRate, positionInfo.bpm);
+
+            lfo.continueBuild (numSamples);
+        }
 
         // A synced band follows the host's tempo as it changes, not only when
         // one of its settings does.

@@ -79,6 +79,7 @@ public:
 private:
     int fftFifoIndex = 0;
     std::array<std::atomic<bool>, numBands> lfoDirty { { { true }, { true }, { true } } };
+    std::atomic<bool> rebuildAtOnce { false };
     double lastPpqPosition = 0.0;
     std::array<float, numBands> previousMultipliers {};
     bool wasPlaying = false;
@@ -119,7 +120,7 @@ private:
     void addParameterListeners();
 
     void readPlayHead();
-    void updateParametersForBlock();
+    void updateParametersForBlock (int numSamples);
     void syncPhaseToHost (WavetableLfo& lfo);
     void splitBands (const juce::AudioBuffer<float>& buffer);
     void applyLfos();

@@ -1,53 +1,65 @@
 #include "engine/WavetableLfo.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
-enum Shape
-{
-    rampDown,
-    rampUp,
-    square,
-    triangle,
-    sine,
-    hills,
-    valleys
-};
-
-constexpr double pi = juce::MathConstants<double>::pi;
 constexpr float cyclesPerBeat[] = { 0.5f, 1.0f, 1.5f, 2.0f, 3.0f, 4.0f };
-
-// The soft step behind Square and the ramps' edge fade: 0 where sin(theta) is 0,
-// close to 1 elsewhere. The constants are single precision on purpose, so that
-// the curve is the same wherever it is built.
-double softStep (double theta)
-{
-    static const double steepness = (double) 0.01f;
-    static const double scale = (double) std::atan (100.0f);
-    return std::atan (std::sin (theta) / steepness) / scale;
-}
-
-int tableLength (double sampleRate)
-{
-    const auto length = sampleRate / WavetableLfo::tableDivisor;
-    return length >= 1.0 && length < (double) std::numeric_limits<int>::max() ? (int) length : 0;
-}
 
 float finiteOr (float value, float fallback)
 {
     return std::isfinite (value) ? value : fallback;
 }
+
+/** The gain of a raw value, between 1 - depth / 100 at the raw minimum and 1 at
+    the maximum. A flat cycle has no shape to scale: it passes the signal at full gain. */
+float gainOf (float raw, float minimum, float maximum, float oneMinusDepth)
+{
+    const auto depthFraction = 1.0f - oneMinusDepth;
+    const auto range = maximum - minimum;
+    return range > 0.0f ? (raw - minimum) * depthFraction / range + oneMinusDepth : 1.0f;
+}
+
+void extendRange (float value, float& minimum, float& maximum)
+{
+    if (value < minimum) minimum = value;
+    if (value > maximum) maximum = value;
+}
+
+/** Where a run of cheap entries from next on ends, within the block's budget;
+    adds their work. */
+int endOfCheapRun (int next, int length, int& work, int budget)
+{
+    const auto end = juce::jmin (length, next + (budget - work) / LfoShape::costOfCheapEntry);
+    work += (end - next) * LfoShape::costOfCheapEntry;
+    return end;
+}
 } // namespace
 
 void WavetableLfo::prepare (double sampleRate)
 {
-    const auto length = tableLength (sampleRate);
-    rawTable.clearQuick();
-    table.clearQuick();
+    const auto length = LfoShape::lengthOf (sampleRate / tableDivisor);
+
+    // The storage is written once here, so that the audio thread's first
+    // builds do not wait for the system to supply its pages.
+    for (auto* array : { &rawTable, &table, &spareRawTable, &spareTable })
+    {
+        array->clearQuick();
+        array->resize (length);
+        array->clearQuick();
+    }
+
     displayTable.clearQuick();
-    rawTable.ensureStorageAllocated (length);
-    table.ensureStorageAllocated (length);
+    edgeFades.clearQuick();
+    edgeFades.ensureStorageAllocated (length);
+
+    for (int i = 0; i < length; ++i)
+        edgeFades.add (LfoShape::edgeFade (i, length));
+
+    stage = Stage::idle;
+    settingsWaiting = false;
+    rawWaveshape = -1;
 }
 
 void WavetableLfo::regenerate (double sampleRate, double hostBpm)
@@ -71,80 +83,37 @@ void WavetableLfo::readParameters()
     if (waveshapeParam != nullptr)     waveshape = waveshapeParam->getIndex();
 }
 
-void WavetableLfo::buildTable (double sampleRate)
+LfoShape WavetableLfo::currentShape (double sampleRate) const
 {
-    amplitude = invert == 0 ? 1.0f : -1.0f;
-
     // The skew's range keeps both parts of the cycle non-empty; a skew from
     // elsewhere (a preview's message) is held to it too.
     const auto skewPercent = juce::jlimit (minSkew, maxSkew, finiteOr (skew, 50.0f));
-    const auto x = sampleRate / tableDivisor;
-    const auto c = tableLength (sampleRate);
-    const auto a = c > 0 ? (int) (skewPercent * x / 100.0) : 0;
-    const auto b = c > 0 ? (int) ((1.0f - skewPercent / 100.0f) * x) : 0;
+    return { waveshape, skewPercent, invert != 0, sampleRate / tableDivisor, &edgeFades };
+}
 
-    // Divisors of at least one entry: a cycle of one or two entries has parts
-    // of no length, and their formulas must not divide by zero.
-    const auto aF = (float) juce::jmax (a, 1);
-    const auto bF = (float) juce::jmax (b, 1);
-    const auto cD = (double) juce::jmax (c, 1);
-    const auto aD = (double) aF;
-    const auto bD = (double) bF;
+float WavetableLfo::currentOneMinusDepth() const
+{
+    return 1.0f - juce::jlimit (0.0f, 100.0f, finiteOr (depth, 0.0f)) / 100.0f;
+}
 
-    auto store = [this] (int index, double value) { rawTable.set (index, (float) value); };
+void WavetableLfo::buildTable (double sampleRate)
+{
+    stage = Stage::idle;
+    settingsWaiting = false;
+    amplitude = invert == 0 ? 1.0f : -1.0f;
 
-    switch (waveshape)
+    const auto shape = currentShape (sampleRate);
+
+    if (shape.isValid())
     {
-        case rampDown:
-        case rampUp:
-            for (float i = 0.0f; i < (float) c; ++i)
-            {
-                const auto fade = (float) softStep (pi * i / cD);
-                float value;
+        auto work = 0;
 
-                if (waveshape == rampDown)
-                    value = i < (float) a ? (1.0f - (i / aF) * 0.5f) * fade
-                                          : (0.5f - ((i - (float) a) / bF) * 0.5f) * fade;
-                else
-                    value = i < (float) a ? (i / aF) * 0.5f * fade
-                                          : ((i - (float) a) * 0.5f / bF + 0.5f) * fade;
+        for (int i = 0; i < shape.getLength(); ++i)
+            rawTable.set (i, shape.getEntry (i, work));
 
-                rawTable.set ((int) i, value * amplitude);
-            }
-            break;
-
-        case square:
-            for (float i = 0.0f; i < (float) a; ++i)
-                store ((int) i, (0.5 + 0.5 * softStep (pi * i / aD)) * amplitude);
-            for (float i = (float) a; i < (float) c; ++i)
-                store ((int) i, (0.5 - 0.5 * softStep (pi * (i - (float) a) / bD)) * amplitude);
-            break;
-
-        case triangle:
-            for (int i = 0; i < c; ++i)
-                rawTable.set (i, (i < a ? (float) i / aF : 1.0f - (float) (i - a) / bF) * amplitude);
-            break;
-
-        case sine:
-            for (int i = 0; i < c; ++i)
-                store (i, (i < a ? 0.5 + 0.5 * std::sin (pi * i / aD)
-                                 : 0.5 - 0.5 * std::sin (pi * (i - a) / bD)) * amplitude);
-            break;
-
-        case hills:
-            for (int i = 0; i < c; ++i)
-                store (i, (i < a ? std::sin ((pi / 2.0) * i / aD)
-                                 : std::cos ((pi / 2.0) * (i - a) / bD)) * amplitude);
-            break;
-
-        case valleys:
-            for (int i = 0; i < c; ++i)
-                store (i, (i < a ? 1.0 - std::sin ((pi / 2.0) * i / aD)
-                                 : 1.0 - std::cos ((pi / 2.0) * (i - a) / bD)) * amplitude);
-            break;
-
-        default:
-            break;
+        rawWaveshape = waveshape;
+        rawSkew = skew;
+        rawAmplitude = amplitude;
     }
 
     normaliseTable();
@@ -159,19 +128,180 @@ void WavetableLfo::normaliseTable()
         return;
 
     for (const auto value : rawTable)
+        extendRange (value, tableMin, tableMax);
+
+    tableOneMinusDepth = currentOneMinusDepth();
+
+    for (int j = 0; j < rawTable.size(); ++j)
+        table.set (j, gainOf (rawTable.getUnchecked (j), tableMin, tableMax, tableOneMinusDepth));
+}
+
+//==============================================================================
+void WavetableLfo::takeSettings (double sampleRate, double hostBpm)
+{
+    if (readParametersOnRegenerate)
+        readParameters();
+
+    updateTiming ((float) hostBpm, sampleRate);
+    buildSampleRate = sampleRate;
+
+    if (isBuilding())
+        settingsWaiting = true;
+    else
+        startBuild();
+}
+
+void WavetableLfo::startBuild()
+{
+    const auto shape = currentShape (buildSampleRate);
+    buildWaveshape = waveshape;
+    buildSkew = skew;
+    buildAmplitude = invert == 0 ? 1.0f : -1.0f;
+    buildOneMinusDepth = currentOneMinusDepth();
+    buildMin = 2.0f;
+    buildMax = -1.0f;
+    nextEntry = 0;
+    stage = Stage::idle;
+
+    // Without a whole entry per cycle at this sample rate there is nothing to
+    // build, as a whole rebuild builds nothing then either.
+    if (shape.getLength() == 0)
     {
-        if (value < tableMin) tableMin = value;
-        if (value > tableMax) tableMax = value;
+        amplitude = buildAmplitude;
+        return;
     }
 
-    const auto oneMinusDepth = 1.0f - juce::jlimit (0.0f, 100.0f, finiteOr (depth, 0.0f)) / 100.0f;
-    const auto depthFraction = 1.0f - oneMinusDepth;
-    const auto range = tableMax - tableMin;
+    const auto sameShape = shape.getLength() == rawTable.size() && waveshape == rawWaveshape && skew == rawSkew;
+    buildsRawTable = shape.isValid() && ! (sameShape && buildAmplitude == rawAmplitude);
 
-    // A flat cycle has no shape to scale: it passes the signal at full gain.
-    for (int j = 0; j < rawTable.size(); ++j)
-        table.set (j, range > 0.0f ? (rawTable.getUnchecked (j) - tableMin) * depthFraction / range + oneMinusDepth
-                                   : 1.0f);
+    // A waveshape outside the seven keeps the raw cycle as it is.
+    const auto length = shape.getLength();
+
+    if (shape.isValid() && ! sameShape)
+    {
+        shapeUnderConstruction = shape;
+        buildWork = length * (shape.getEntryCost() + LfoShape::costOfCheapEntry);
+        stage = Stage::shape;
+    }
+    else if (buildsRawTable)
+    {
+        // Negating the cycle swaps and negates its extremes.
+        buildMin = -tableMax;
+        buildMax = -tableMin;
+        buildWork = 2 * length * LfoShape::costOfCheapEntry;
+        stage = Stage::inversion;
+    }
+    else if (! rawTable.isEmpty() && (buildOneMinusDepth != tableOneMinusDepth || table.size() != rawTable.size()))
+    {
+        buildMin = tableMin;
+        buildMax = tableMax;
+        buildWork = rawTable.size() * LfoShape::costOfCheapEntry;
+        stage = Stage::normalisation;
+    }
+    else
+    {
+        amplitude = buildAmplitude;
+    }
+}
+
+void WavetableLfo::continueBuild (int numSamples)
+{
+    if (! isBuilding())
+        return;
+
+    // Every build advances by the same share of its work per sample, in the
+    // units of LfoShape's entry costs, so a cheap change costs little per block.
+    const auto budget = (int) std::ceil (buildWork * juce::jmax (numSamples, 1) / (buildSeconds * buildSampleRate));
+    auto work = 0;
+
+    while (isBuilding() && work < budget)
+    {
+        switch (stage)
+        {
+            case Stage::shape:         buildShape (work, budget); break;
+            case Stage::inversion:     invertShape (work, budget); break;
+            case Stage::normalisation: normaliseShape (work, budget); break;
+            case Stage::idle:          break;
+        }
+    }
+}
+
+void WavetableLfo::buildShape (int& work, int budget)
+{
+    const auto length = shapeUnderConstruction.getLength();
+    auto* entries = spareEntries (spareRawTable, length);
+
+    for (; nextEntry < length && work < budget; ++nextEntry)
+    {
+        entries[nextEntry] = shapeUnderConstruction.getEntry (nextEntry, work);
+        extendRange (entries[nextEntry], buildMin, buildMax);
+    }
+
+    if (nextEntry == length)
+    {
+        nextEntry = 0;
+        stage = Stage::normalisation;
+    }
+}
+
+void WavetableLfo::invertShape (int& work, int budget)
+{
+    // Every shape's entries are rounded from a value times the amplitude, so
+    // the other amplitude's entries are exactly the negated ones.
+    const auto length = rawTable.size();
+    const auto* raw = rawTable.begin();
+    auto* entries = spareEntries (spareRawTable, length);
+
+    for (const auto end = endOfCheapRun (nextEntry, length, work, budget); nextEntry < end; ++nextEntry)
+        entries[nextEntry] = -raw[nextEntry];
+
+    if (nextEntry == length)
+    {
+        nextEntry = 0;
+        stage = Stage::normalisation;
+    }
+}
+
+void WavetableLfo::normaliseShape (int& work, int budget)
+{
+    const auto& rawSource = buildsRawTable ? spareRawTable : rawTable;
+    const auto length = rawSource.size();
+    const auto* raw = rawSource.begin();
+    auto* entries = spareEntries (spareTable, length);
+
+    for (const auto end = endOfCheapRun (nextEntry, length, work, budget); nextEntry < end; ++nextEntry)
+        entries[nextEntry] = gainOf (raw[nextEntry], buildMin, buildMax, buildOneMinusDepth);
+
+    if (nextEntry == length)
+        completeBuild();
+}
+
+void WavetableLfo::completeBuild()
+{
+    if (buildsRawTable)
+    {
+        rawTable.swapWith (spareRawTable);
+        rawWaveshape = buildWaveshape;
+        rawSkew = buildSkew;
+        rawAmplitude = buildAmplitude;
+    }
+
+    table.swapWith (spareTable);
+    tableMin = buildMin;
+    tableMax = buildMax;
+    tableOneMinusDepth = buildOneMinusDepth;
+    amplitude = buildAmplitude;
+    stage = Stage::idle;
+
+    if (std::exchange (settingsWaiting, false))
+        startBuild();
+}
+
+float* WavetableLfo::spareEntries (juce::Array<float>& spare, int length)
+{
+    // The spare tables hold storage for a whole cycle from prepare on.
+    spare.resize (length);
+    return spare.getRawDataPointer();
 }
 
 void WavetableLfo::updateTiming (float hostBpm, double sampleRate)
@@ -189,6 +319,31 @@ void WavetableLfo::updateTiming (float hostBpm, double sampleRate)
 
     if (! std::isfinite (increment))
         increment = 0.0f;
+}
+
+const juce::Array<float>& WavetableLfo::regenerateDisplayTable (double sampleRate, double hostBpm, int step)
+{
+    if (readParametersOnRegenerate)
+        readParameters();
+
+    amplitude = invert == 0 ? 1.0f : -1.0f;
+    step = juce::jmax (step, 1);
+
+    // A waveshape outside the seven keeps the shape shown.
+    if (const auto shape = currentShape (sampleRate); shape.isValid())
+    {
+        const auto length = shape.getLength();
+        auto work = 0;
+
+        for (int i = 0; i < length / step; ++i)
+            displayTable.set (i, shape.getEntry (i * step, work));
+
+        displayTable.set (0, length > 0 ? shape.getEntry (0, work) : 0.0f);
+        displayTable.set (displayTable.size() - 1, length > 0 ? shape.getEntry (length - 1, work) : 0.0f);
+    }
+
+    updateTiming ((float) hostBpm, sampleRate);
+    return displayTable;
 }
 
 const juce::Array<float>& WavetableLfo::getDisplayTable (int step)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/LfoShape.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -8,6 +10,12 @@
     cycle of the band's gain curve into a table, which the audio path then reads
     once per sample through a running phase, so no trigonometry runs per sample.
 
+    A table is built either at once (regenerate) or in shares over the blocks
+    that follow a change (takeSettings, then continueBuild every block), into
+    spare tables that replace the playing ones only when whole. Only what a
+    change touches is built: timing settings need no table work, depth and
+    invert only a pass over the raw cycle, waveshape and skew a new raw cycle.
+
     The engine's oscillators read their band's parameters on every rebuild; a
     scope preview's oscillator is bound to none and is set through the setters. */
 class WavetableLfo
@@ -15,13 +23,29 @@ class WavetableLfo
 public:
     WavetableLfo() = default;
 
-    /** Reserves a whole table for this sample rate and empties all tables, so
-        that the next build on the audio thread does not allocate. */
+    /** Reserves whole tables for this sample rate and empties all tables, so
+        that no build on the audio thread allocates. */
     void prepare (double sampleRate);
 
-    /** Rebuilds the tables and the timing for this sample rate and host tempo.
-        Never moves the phase. */
+    /** Rebuilds the tables and the timing for this sample rate and host tempo
+        at once, in place of any build under way. Never moves the phase. */
     void regenerate (double sampleRate, double hostBpm);
+
+    /** Reads the settings as regenerate does and re-times the oscillator at
+        once. The table work the change needs starts now, or, while a build is
+        under way, once that build is whole, from the newest settings then. */
+    void takeSettings (double sampleRate, double hostBpm);
+
+    /** Does the share of the table work that falls to a block of numSamples
+        samples: a build of any kind is whole within buildSeconds of audio. */
+    void continueBuild (int numSamples);
+
+    bool isBuilding() const noexcept { return stage != Stage::idle; }
+
+    /** Fills displayTable with what getDisplayTable (step) gives after a
+        regenerate, computing only the entries it shows, and re-times the
+        oscillator; the tables themselves are left as they are. */
+    const juce::Array<float>& regenerateDisplayTable (double sampleRate, double hostBpm, int step);
 
     /** Re-times the oscillator for a new tempo or setting without touching its
         tables or its phase. */
@@ -57,6 +81,9 @@ public:
 
     static constexpr int tableDivisor = 2;
 
+    /** The longest a build spread over blocks takes, in seconds of audio. */
+    static constexpr double buildSeconds = 0.02;
+
     /** The tempo of the last timing; 1.0 marks an oscillator never built. */
     std::atomic<float> bpm { 1.0f };
 
@@ -80,9 +107,42 @@ public:
     static constexpr float maxSkew = 87.5f;
 
 private:
+    enum class Stage { idle, shape, inversion, normalisation };
+
     void readParameters();
+    LfoShape currentShape (double sampleRate) const;
+    float currentOneMinusDepth() const;
     void buildTable (double sampleRate);
     void normaliseTable();
+    void startBuild();
+    void buildShape (int& work, int budget);
+    void invertShape (int& work, int budget);
+    void normaliseShape (int& work, int budget);
+    void completeBuild();
+    static float* spareEntries (juce::Array<float>& spare, int length);
+
+    juce::Array<float> spareRawTable, spareTable, edgeFades;
+
+    // What the raw table was built from, so that a change of another setting
+    // reuses it.
+    int rawWaveshape = -1;
+    float rawSkew = 0.0f;
+    float rawAmplitude = 0.0f;
+    float tableOneMinusDepth = -1.0f;
+
+    Stage stage = Stage::idle;
+    bool settingsWaiting = false;
+    double buildSampleRate = 0.0;
+    LfoShape shapeUnderConstruction;
+    int nextEntry = 0;
+    double buildWork = 0.0;
+    bool buildsRawTable = false;
+    int buildWaveshape = 0;
+    float buildSkew = 0.0f;
+    float buildAmplitude = 1.0f;
+    float buildOneMinusDepth = 0.0f;
+    float buildMin = 2.0f;
+    float buildMax = -1.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WavetableLfo)
 };

@@ -40,11 +40,10 @@ ScopeChannel::ScopeChannel (juce::AudioProcessorValueTreeState& state,
       bpm (knownTempo (engineLfoToShow->bpm.load (std::memory_order_relaxed))),
       scrollPad (scrollPadToFollow)
 {
-    lfo.prepare (sampleRate);
     lfo.readParametersOnRegenerate = false;
     readBypass();
     updateBandStyle();
-    lfo.regenerate (sampleRate, bpm);
+    lfo.regenerateDisplayTable (sampleRate, bpm, decimation);
 }
 
 int ScopeChannel::getBand() const noexcept
@@ -93,7 +92,7 @@ void ScopeChannel::actionListenerCallback (const juce::String& text)
 
     if (applyOscillatorSetting (message))
     {
-        lfo.regenerate (sampleRate, bpm);
+        lfo.regenerateDisplayTable (sampleRate, bpm, decimation);
     }
     else if (message.name == "BYPASS")
     {
@@ -179,7 +178,7 @@ void ScopeChannel::rebuildWaveform()
 
 juce::Array<float> ScopeChannel::scaleDisplayTable()
 {
-    auto values = lfo.getDisplayTable (decimation);
+    auto values = lfo.displayTable;
 
     // The same depth the engine's table is built with.
     const auto depthFraction = std::isfinite (lfo.depth) ? juce::jlimit (0.0f, 100.0f, lfo.depth) / 100.0f : 0.0f;

@@ -13,6 +13,7 @@
 
     The channel keeps an oscillator of its own that reads no parameter: the
     band strip's messages set it, so the picture follows the strip's controls.
+    Of its cycle, only the entries the picture shows are computed.
     It also follows "FOCUS" (which strip has the mouse) and "SCROLLBAR" (the
     scroll pad's window). The engine is read once, when the channel is built:
     the band, the tempo and the sample rate. */

@@ -174,32 +174,44 @@ TEST_F (BlockPath, ATempoChangeRetimesSyncedBandsWithoutRebuildingThem)
     EXPECT_FLOAT_EQ (processor.bandLfos[1].increment, freeIncrement) << "a free band ignores the tempo";
 }
 
-TEST_F (BlockPath, OnlyOscillatorParametersRebuildTheirOwnBand)
+TEST_F (BlockPath, OnlyOscillatorParametersReachTheirOwnBand)
 {
     runSilence (blockSize);
 
-    const struct { int key; bool rebuilt[3]; } cases[] = {
-        { inputGain, { 0, 0, 0 } },
-        { soloMidBand, { 0, 0, 0 } },
-        { showFft, { 0, 0, 0 } },
-        { syncToHostLowBand, { 1, 0, 0 } },
-        { depthMidBand, { 0, 1, 0 } },
-        { relativePhaseHighBand, { 0, 0, 1 } },
+    // Timing settings re-time their band without touching its table.
+    const struct { int key; bool rebuilt[3]; int retimed; } cases[] = {
+        { inputGain, { 0, 0, 0 }, -1 },
+        { soloMidBand, { 0, 0, 0 }, -1 },
+        { showFft, { 0, 0, 0 }, -1 },
+        { syncToHostLowBand, { 0, 0, 0 }, 0 },
+        { depthMidBand, { 0, 1, 0 }, -1 },
+        { skewLowBand, { 1, 0, 0 }, -1 },
+        { relativePhaseHighBand, { 0, 0, 0 }, 2 },
+    };
+
+    auto timingOf = [this] (int band)
+    {
+        const auto& lfo = processor.bandLfos[(size_t) band];
+        return std::pair { lfo.increment, lfo.phaseOffset };
     };
 
     for (const auto& c : cases)
     {
         markTables();
+        const std::pair<float, float> timing[] = { timingOf (0), timingOf (1), timingOf (2) };
         const auto current = parameterValue (c.key);
         auto* parameter = processor.valueTreeState.getParameter (paramNames().at (c.key));
         parameter->setValueNotifyingHost (parameter->getValue() > 0.5f ? 0.0f : 1.0f);
-        runSilence (blockSize);
+        runSilence (4 * blockSize);
 
         for (int band = 0; band < 3; ++band)
+        {
             EXPECT_EQ (wasRebuilt (band), c.rebuilt[band]) << paramNames().at (c.key) << " band " << band;
+            EXPECT_EQ (timingOf (band) != timing[band], band == c.retimed) << paramNames().at (c.key) << " band " << band;
+        }
 
         setParameter (c.key, current);
-        runSilence (blockSize);
+        runSilence (4 * blockSize);
     }
 }
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 namespace
 {
 constexpr double sampleRate = 48000.0;
@@ -255,4 +259,255 @@ TEST (WavetableLfo, DegenerateSettingsGiveFiniteGains)
             EXPECT_TRUE (std::isfinite (lfo.phaseOffset));
         }
     }
+}
+
+//==============================================================================
+namespace
+{
+struct Change
+{
+    int shape;
+    float skew, depth;
+    bool inverted;
+};
+
+void apply (WavetableLfo& lfo, const Change& change)
+{
+    lfo.setWaveshape (change.shape);
+    lfo.setSkew (change.skew);
+    lfo.setDepth (change.depth);
+    lfo.setInvert (change.inverted);
+}
+
+/** An oscillator that builds its tables at once, as every change once did. */
+struct WholeLfo : WavetableLfo
+{
+    explicit WholeLfo (double rate = sampleRate)
+    {
+        readParametersOnRegenerate = false;
+        prepare (rate);
+    }
+
+    void take (const Change& change, double rate = sampleRate)
+    {
+        apply (*this, change);
+        regenerate (rate, 120.0);
+    }
+};
+
+/** An oscillator that builds in shares over blocks, as the engine does live. */
+struct SpreadLfo : WholeLfo
+{
+    using WholeLfo::WholeLfo;
+
+    void takeSpread (const Change& change, double rate = sampleRate)
+    {
+        apply (*this, change);
+        takeSettings (rate, 120.0);
+    }
+
+    void finish (int blockSize)
+    {
+        while (isBuilding())
+            continueBuild (blockSize);
+    }
+};
+} // namespace
+
+TEST (WavetableLfo, SpreadBuildsEndOnWhatBuildingAtOnceGives)
+{
+    struct Sequence
+    {
+        std::string what;
+        std::vector<Change> changes;
+        int blocksBetween;
+    };
+
+    std::vector<Sequence> sequences = {
+        { "depth", { { sine, 50.0f, 100.0f, false }, { sine, 50.0f, 40.0f, false } }, 1 },
+        { "invert", { { rampUp, 30.0f, 80.0f, false }, { rampUp, 30.0f, 80.0f, true }, { rampUp, 30.0f, 80.0f, false } }, 100 },
+        { "unknown shape keeps the raw cycle",
+          { { triangle, 25.0f, 100.0f, false }, { 7, 60.0f, 50.0f, true }, { triangle, 60.0f, 50.0f, true } }, 100 },
+        { "a change on top of a running build",
+          { { square, 50.0f, 100.0f, false }, { hills, 20.0f, 100.0f, false }, { hills, 20.0f, 30.0f, true } }, 1 },
+    };
+
+    // Every shape reached from another, through skew, depth and invert changes.
+    for (int shape = rampDown; shape <= valleys; ++shape)
+        sequences.push_back ({ "to shape " + std::to_string (shape),
+                               { { (shape + 3) % 7, 50.0f, 100.0f, false },
+                                 { shape, 50.0f, 100.0f, false },
+                                 { shape, 12.5f, 70.0f, false },
+                                 { shape, 87.5f, 70.0f, true } },
+                               40 });
+
+    // Automation that never pauses: a change before every block.
+    Sequence automation { "continuous automation", {}, 1 };
+    for (int k = 0; k < 300; ++k)
+        automation.changes.push_back ({ (k / 40) % 7, 12.5f + (float) (k % 76), 100.0f - (float) (k % 90), (k / 25) % 2 == 1 });
+    sequences.push_back (automation);
+
+    for (const auto& sequence : sequences)
+    {
+        SCOPED_TRACE (sequence.what);
+        SpreadLfo spread;
+        WholeLfo atOnce;
+        spread.take (sequence.changes.front());
+        atOnce.take (sequence.changes.front());
+        spread.phase = 1234.5f;
+
+        for (size_t i = 1; i < sequence.changes.size(); ++i)
+        {
+            spread.takeSpread (sequence.changes[i]);
+            atOnce.take (sequence.changes[i]);
+
+            for (int block = 0; block < sequence.blocksBetween; ++block)
+                spread.continueBuild (64);
+        }
+
+        spread.finish (64);
+        EXPECT_EQ (spread.rawTable, atOnce.rawTable);
+        EXPECT_EQ (spread.table, atOnce.table);
+        EXPECT_EQ (spread.tableMin, atOnce.tableMin);
+        EXPECT_EQ (spread.tableMax, atOnce.tableMax);
+        EXPECT_EQ (spread.phase, 1234.5f) << "a build never moves the phase";
+    }
+}
+
+TEST (WavetableLfo, TheOldTablePlaysUntilTheNewOneIsWhole)
+{
+    SpreadLfo lfo;
+    lfo.take ({ square, 50.0f, 100.0f, false });
+    const auto old = lfo.table;
+
+    lfo.takeSpread ({ sine, 30.0f, 60.0f, true });
+    int blocks = 0;
+
+    for (; lfo.isBuilding(); ++blocks)
+    {
+        ASSERT_EQ (lfo.table, old) << "block " << blocks;
+        lfo.continueBuild (64);
+    }
+
+    WholeLfo expected;
+    expected.take ({ sine, 30.0f, 60.0f, true });
+    EXPECT_EQ (lfo.table, expected.table);
+    EXPECT_GT (blocks, 1) << "the build was spread over blocks";
+}
+
+TEST (WavetableLfo, TimingSettingsNeedNoTableWorkAndDepthKeepsTheRawCycle)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (WavetableLfo&)> change;
+        bool buildsTable;
+    };
+
+    const Case cases[] = {
+        { "rate", [] (WavetableLfo& lfo) { lfo.setRate (7.0f); }, false },
+        { "sync", [] (WavetableLfo& lfo) { lfo.setSync (true); }, false },
+        { "rhythm", [] (WavetableLfo& lfo) { lfo.setSync (true); lfo.setMultiplierIndex (5); }, false },
+        { "phase", [] (WavetableLfo& lfo) { lfo.setPhaseDegrees (90.0f); }, false },
+        { "depth", [] (WavetableLfo& lfo) { lfo.setDepth (35.0f); }, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SpreadLfo lfo;
+        lfo.take ({ sine, 50.0f, 100.0f, false });
+        const auto* raw = lfo.rawTable.begin();
+        const auto timing = std::pair { lfo.increment, lfo.phaseOffset };
+
+        c.change (lfo);
+        lfo.takeSettings (sampleRate, 120.0);
+        EXPECT_EQ (lfo.isBuilding(), c.buildsTable) << c.what;
+        EXPECT_EQ (std::pair (lfo.increment, lfo.phaseOffset) != timing, ! c.buildsTable) << c.what << " re-times at once";
+
+        lfo.finish (512);
+        EXPECT_EQ (lfo.rawTable.begin(), raw) << c.what;
+    }
+}
+
+TEST (WavetableLfo, UnderContinuousAutomationAChangePlaysWithin50Ms)
+{
+    const struct { double rate; int blockSize; } settings[] = { { 48000.0, 512 }, { 96000.0, 64 }, { 192000.0, 32 } };
+
+    for (const auto& setting : settings)
+    {
+        SCOPED_TRACE (setting.rate);
+        SpreadLfo lfo (setting.rate);
+        auto changeAt = [] (int block) { return Change { square, 12.5f + (float) (block % 75), 90.0f, false }; };
+        lfo.take (changeAt (0), setting.rate);
+
+        // The build that starts in a block takes that block's settings; the
+        // table it makes plays from the block in which it is whole. Builds
+        // follow each other, each starting where the one before became whole.
+        const auto numBlocks = (int) (0.3 * setting.rate) / setting.blockSize;
+        auto previousStart = 0, start = 1, swaps = 0;
+        auto worstSeconds = 0.0;
+
+        for (int block = 1; block < numBlocks; ++block)
+        {
+            const auto* playing = lfo.table.begin();
+            lfo.takeSpread (changeAt (block), setting.rate);
+            lfo.continueBuild (setting.blockSize);
+
+            if (lfo.table.begin() != playing)
+            {
+                // The changes after the previous build's start, up to this
+                // build's start, play now (the newest of them).
+                worstSeconds = juce::jmax (worstSeconds, (block - previousStart) * setting.blockSize / setting.rate);
+
+                WholeLfo expected (setting.rate);
+                expected.take (changeAt (start), setting.rate);
+                ASSERT_EQ (lfo.table, expected.table) << "block " << block;
+
+                previousStart = start;
+                start = block;
+                ++swaps;
+            }
+        }
+
+        EXPECT_GT (swaps, 5);
+        EXPECT_LE (worstSeconds, 0.05);
+        testing::Test::RecordProperty ("worst_ms_at_" + std::to_string ((int) setting.rate), std::to_string (1000.0 * worstSeconds));
+    }
+}
+
+TEST (WavetableLfo, DisplayTableOfItsOwnEqualsTheWholeTablesDisplay)
+{
+    const struct { float skew; bool inverted; double rate; int step; } cases[] = {
+        { 50.0f, false, 48000.0, 8 }, { 12.5f, true, 44100.0, 8 }, { 87.5f, false, 96000.0, 8 },
+        { 33.3f, true, 48000.0, 3 }, { 61.7f, false, 11025.0, 1 }, { 50.0f, false, 2.0, 8 }, { 50.0f, false, 1.0, 8 },
+    };
+
+    for (int shape = rampDown; shape <= valleys; ++shape)
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (testing::Message() << "shape " << shape << " skew " << c.skew << " at " << c.rate);
+            WholeLfo whole (c.rate);
+            whole.take ({ shape, c.skew, 100.0f, c.inverted }, c.rate);
+
+            WavetableLfo preview;
+            preview.readParametersOnRegenerate = false;
+            apply (preview, { shape, c.skew, 100.0f, c.inverted });
+            preview.setPhaseDegrees (45.0f);
+            whole.setPhaseDegrees (45.0f);
+            whole.regenerate (c.rate, 120.0);
+
+            EXPECT_EQ (preview.regenerateDisplayTable (c.rate, 120.0, c.step), whole.getDisplayTable (c.step));
+            EXPECT_EQ (preview.phaseOffset, whole.phaseOffset);
+            EXPECT_EQ (preview.increment, whole.increment);
+        }
+    }
+
+    // A waveshape outside the seven keeps the shape shown.
+    WavetableLfo preview;
+    preview.readParametersOnRegenerate = false;
+    apply (preview, { hills, 40.0f, 100.0f, false });
+    const auto shown = preview.regenerateDisplayTable (sampleRate, 120.0, 8);
+    apply (preview, { 7, 70.0f, 100.0f, true });
+    EXPECT_EQ (preview.regenerateDisplayTable (sampleRate, 120.0, 8), shown);
 }

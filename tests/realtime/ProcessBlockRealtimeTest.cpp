@@ -52,6 +52,25 @@ TEST (RealtimeWatch, SeesEveryKindOfHeapCallAndLock)
 }
 
 //==============================================================================
+/** Processes the block under the watch and tells what it did that an audio
+    thread must not, if anything. */
+juce::String faultOfBlock (AudioPluginAudioProcessor& processor, juce::AudioBuffer<float>& block, juce::MidiBuffer& midi)
+{
+    int heapCalls = 0, locks = 0;
+    {
+        RealtimeWatch watch;
+        processor.processBlock (block, midi);
+        heapCalls = watch.heapCalls();
+        locks = watch.locks();
+    }
+
+    if (heapCalls == 0 && locks == 0)
+        return {};
+
+    return juce::String (heapCalls) + " heap calls, " + juce::String (locks) + " locks";
+}
+
+//==============================================================================
 /** A host transport of the test's own: playing, with a tempo, and a musical
     position that moves on with every block. */
 class Transport : public juce::AudioPlayHead
@@ -175,17 +194,8 @@ TEST_P (ProcessBlockRealtime, NoBlockUpToThePreparedLengthAllocatesOrLocks)
         // The host hands over the first numSamples of its own buffer.
         juce::AudioBuffer<float> block (hostBuffer.getArrayOfWritePointers(), numChannels, numSamples);
 
-        int heapCalls = 0, locks = 0;
-        {
-            RealtimeWatch watch;
-            processor.processBlock (block, midi);
-            heapCalls = watch.heapCalls();
-            locks = watch.locks();
-        }
-
-        if (heapCalls > 0 || locks > 0)
-            faults.add ("block of " + juce::String (numSamples) + ": " + juce::String (heapCalls) + " heap calls, "
-                        + juce::String (locks) + " locks");
+        if (const auto fault = faultOfBlock (processor, block, midi); fault.isNotEmpty())
+            faults.add ("block of " + juce::String (numSamples) + ": " + fault);
 
         for (int channel = 0; channel < numChannels; ++channel)
             ASSERT_TRUE (std::isfinite (block.getMagnitude (channel, 0, numSamples))) << "block of " << numSamples;
@@ -204,4 +214,81 @@ INSTANTIATE_TEST_SUITE_P (Layouts, ProcessBlockRealtime,
                           testing::Values (Layout { "Stereo", juce::AudioChannelSet::stereo() },
                                            Layout { "Mono", juce::AudioChannelSet::mono() }),
                           [] (const testing::TestParamInfo<Layout>& layout) { return std::string (layout.param.name); });
+//==============================================================================
+struct BlockSetting
+{
+    double rate;
+    int blockSize;
+};
+
+void PrintTo (const BlockSetting& setting, std::ostream* stream) { *stream << setting.rate << " Hz, " << setting.blockSize; }
+
+class AutomatedBlocksRealtime : public testing::TestWithParam<BlockSetting>
+{
+protected:
+    void SetUp() override
+    {
+        processor.setPlayHead (&transport);
+        processor.setRateAndBufferSizeDetails (GetParam().rate, GetParam().blockSize);
+        processor.prepareToPlay (GetParam().rate, GetParam().blockSize);
+    }
+
+    /** An automation lane on depth, skew, waveshape and invert of every band. */
+    void automate (int block)
+    {
+        for (int band = 0; band < AudioPluginAudioProcessor::numBands; ++band)
+        {
+            const auto offset = oscillatorSettingsPerBand * band;
+            const auto k = block + 11 * band;
+            set (depthLowBand + offset, (float) (k % 100) / 100.0f);
+            set (skewLowBand + offset, (float) (k % 37) / 36.0f);
+            set (waveshapeLowBand + offset, (float) ((k / 5) % 7) / 6.0f);
+            set (invertLowBand + offset, (float) ((k / 9) % 2));
+        }
+    }
+
+    void set (int key, float normalisedValue)
+    {
+        processor.valueTreeState.getParameter (paramNames().at (key))->setValueNotifyingHost (normalisedValue);
+    }
+
+    AudioPluginAudioProcessor processor;
+    Transport transport;
+};
+
+TEST_P (AutomatedBlocksRealtime, BlocksWhoseSettingsChangeEveryBlockNeitherAllocateNorLock)
+{
+    const auto blockSize = GetParam().blockSize;
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    juce::Random random (99);
+    juce::StringArray faults;
+
+    // Long enough for many builds to start, be overtaken by newer settings and end.
+    const auto numBlocks = (int) (0.2 * GetParam().rate) / blockSize;
+
+    for (int block = 0; block < numBlocks; ++block)
+    {
+        automate (block);
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < blockSize; ++i)
+                buffer.setSample (channel, i, random.nextFloat() - 0.5f);
+
+        if (const auto fault = faultOfBlock (processor, buffer, midi); fault.isNotEmpty())
+            faults.add ("block " + juce::String (block) + ": " + fault);
+
+        ASSERT_TRUE (std::isfinite (buffer.getMagnitude (0, blockSize))) << "block " << block;
+        transport.advance (blockSize);
+    }
+
+    EXPECT_TRUE (faults.isEmpty()) << faults.joinIntoString ("\n");
+
+    for (const auto& lfo : processor.bandLfos)
+        EXPECT_EQ (lfo.table.size(), (int) GetParam().rate / WavetableLfo::tableDivisor) << "band " << lfo.bandIndex;
+}
+
+INSTANTIATE_TEST_SUITE_P (Settings, AutomatedBlocksRealtime,
+                          testing::Values (BlockSetting { 48000.0, 512 }, BlockSetting { 96000.0, 64 },
+                                           BlockSetting { 192000.0, 32 }, BlockSetting { 44100.0, 1 }));
 } // namespace

@@ -72,7 +72,7 @@ TEST (ScopeDegenerateInput, DrawsSomethingSensibleOrNothing)
     const Case cases[] = {
         { "flat cycle", 48000.0,
           [] (Scope& s) {
-              s.channel->lfo.rawTable.fill (0.25f);
+              s.channel->lfo.displayTable.fill (0.25f);
               s.send ("FOCUS", "LOW");
           },
           true },

@@ -14,7 +14,7 @@ using namespace scope_testing;
 
 namespace
 {
-constexpr float tableMarker = 42.0f; // a raw value no shape produces: gone once the table is rebuilt
+constexpr float tableMarker = 42.0f; // a value no shape produces: gone once the preview is rebuilt
 
 struct ScopeChannelTest : public ::testing::Test
 {
@@ -49,7 +49,7 @@ struct ScopeChannelTest : public ::testing::Test
 };
 } // namespace
 
-TEST_F (ScopeChannelTest, OscillatorMessagesSetTheOscillatorAndRebuildItsTable)
+TEST_F (ScopeChannelTest, OscillatorMessagesSetTheOscillatorAndRebuildItsPreview)
 {
     struct Case
     {
@@ -71,16 +71,16 @@ TEST_F (ScopeChannelTest, OscillatorMessagesSetTheOscillatorAndRebuildItsTable)
 
     for (const auto& c : cases)
     {
-        channel.lfo.rawTable.set (0, tableMarker);
+        channel.lfo.displayTable.set (0, tableMarker);
         send (c.name, c.value);
         EXPECT_TRUE (c.applied (channel.lfo)) << c.name;
-        EXPECT_NE (channel.lfo.rawTable[0], tableMarker) << c.name << " did not rebuild the table";
+        EXPECT_NE (channel.lfo.displayTable[0], tableMarker) << c.name << " did not rebuild the preview";
     }
 }
 
-TEST_F (ScopeChannelTest, DisplayMessagesKeepTheTable)
+TEST_F (ScopeChannelTest, DisplayMessagesKeepThePreview)
 {
-    channel.lfo.rawTable.set (0, tableMarker);
+    channel.lfo.displayTable.set (0, tableMarker);
 
     send ("BYPASS", "1");
     EXPECT_TRUE (channel.bypassed);
@@ -102,26 +102,26 @@ TEST_F (ScopeChannelTest, DisplayMessagesKeepTheTable)
     EXPECT_FLOAT_EQ (channel.zoom, pad.getZoom());
     EXPECT_FLOAT_EQ (channel.scrollOffset, pad.getScrollOffset());
 
-    EXPECT_EQ (channel.lfo.rawTable[0], tableMarker);
+    EXPECT_EQ (channel.lfo.displayTable[0], tableMarker);
 }
 
 TEST_F (ScopeChannelTest, UnknownNamesChangeNothing)
 {
     send ("DEPTH", "80");
-    channel.lfo.rawTable.set (0, tableMarker);
+    channel.lfo.displayTable.set (0, tableMarker);
     const auto outline = channel.outlinePath;
 
     for (const auto* name : { "GAIN", "SOLO", "MUTE", "LOWFREQ", "depth", "NOSUCH" })
     {
         send (name, "1");
-        EXPECT_EQ (channel.lfo.rawTable[0], tableMarker) << name;
+        EXPECT_EQ (channel.lfo.displayTable[0], tableMarker) << name;
         EXPECT_TRUE (channel.outlinePath == outline) << name;
         EXPECT_FALSE (channel.bypassed || channel.focused) << name;
         EXPECT_FLOAT_EQ (channel.zoom, 1.0f) << name;
     }
 
     channel.actionListenerCallback ("not a message");
-    EXPECT_EQ (channel.lfo.rawTable[0], tableMarker);
+    EXPECT_EQ (channel.lfo.displayTable[0], tableMarker);
 }
 
 TEST_F (ScopeChannelTest, BeatGridFollowsWidthZoomAndOffset)
@@ -212,6 +212,6 @@ TEST_F (ScopeChannelTest, StartsFromTheEngineTempoAndSampleRateOrTheirStandIns)
         ScopeChannel fresh (processor.valueTreeState, &processor.bandLfos[2], &pad);
         EXPECT_EQ (fresh.bpm, c.expectedBpm) << c.engineBpm;
         EXPECT_EQ (fresh.sampleRate, c.expectedRate) << c.sampleRate;
-        EXPECT_EQ (fresh.lfo.rawTable.size(), (int) (c.expectedRate / 2.0));
+        EXPECT_EQ (fresh.lfo.displayTable.size(), (int) (c.expectedRate / 2.0) / fresh.decimation);
     }
 }

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** One cycle of one of the oscillator's seven raw shapes, entry by entry. Each
+    entry depends only on its own index and the shape's settings, so a cycle
+    can be built in parts, or only the entries a preview shows. */
+class LfoShape
+{
+public:
+    enum Waveshape { rampDown, rampUp, square, triangle, sine, hills, valleys, numWaveshapes };
+
+    /** The relative work of an entry (see getEntry); a cycle's normalisation
+        costs one unit per entry. */
+    static constexpr int costOfCheapEntry = 1;
+    static constexpr int costOfSineEntry = 4;
+    static constexpr int costOfSoftStepEntry = 8;
+
+    LfoShape() = default;
+
+    /** A cycle of entriesPerCycle entries (truncated) whose first part ends at
+        skewPercent of it; an inverted shape is negated. The ramps read their
+        edge fade from edgeFades when it holds a whole cycle's (see edgeFade). */
+    LfoShape (int waveshape, float skewPercent, bool inverted, double entriesPerCycle,
+              const juce::Array<float>* edgeFades = nullptr);
+
+    /** The ramps' fade at entry index of a cycle of length entries, which
+        depends on nothing else, so an oscillator can keep it. */
+    static float edgeFade (int index, int length);
+
+    /** The whole entries in a cycle of this many; 0 for none or too many. */
+    static int lengthOf (double entriesPerCycle) noexcept;
+
+    /** False for a waveshape outside the seven, which has no entries. */
+    bool isValid() const noexcept { return juce::isPositiveAndBelow (waveshape, (int) numWaveshapes); }
+
+    int getLength() const noexcept { return c; }
+
+    /** The usual work of one entry of this shape. */
+    int getEntryCost() const noexcept;
+
+    /** Entry index (0 <= index < getLength()). Adds the entry's relative work to work. */
+    float getEntry (int index, int& work) const;
+
+private:
+    float rampEntry (int index) const;
+    float squareEntry (int index) const;
+    float triangleEntry (int index) const;
+    float sineEntry (int index) const;
+    double hillsEntry (int index) const;
+
+    int waveshape = numWaveshapes;
+    float amplitude = 1.0f;
+    int a = 0, b = 0, c = 0;
+    float aF = 1.0f, bF = 1.0f;
+    double aD = 1.0, bD = 1.0;
+    const float* fades = nullptr;
+};
