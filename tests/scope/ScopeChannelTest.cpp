@@ -201,13 +201,15 @@ TEST_F (ScopeChannelTest, StartsFromTheEngineTempoAndSampleRateOrTheirStandIns)
                            Case { std::numeric_limits<float>::infinity(), 44100.0, 120.0, 44100.0 },
                            Case { 90.0f, 96000.0, 90.0, 96000.0 } })
     {
-        processor.bandLfos[2].bpm.store (c.engineBpm);
         // The unusable rates come first and stand for a processor that no host has prepared.
         if (c.sampleRate > 0.0)
         {
             processor.setRateAndBufferSizeDetails (c.sampleRate, 512);
             processor.prepareToPlay (c.sampleRate, 512);
         }
+
+        // After preparing, which times the oscillator with the tempo it knows.
+        processor.bandLfos[2].bpm.store (c.engineBpm);
 
         ScopeChannel fresh (processor.valueTreeState, &processor.bandLfos[2], &pad);
         EXPECT_EQ (fresh.bpm, c.expectedBpm) << c.engineBpm;
