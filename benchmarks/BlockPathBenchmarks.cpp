@@ -30,12 +30,12 @@ void prepareModulating (AudioPluginAudioProcessor& processor, int numChannels, d
     layout.outputBuses.add (channels);
     processor.setBusesLayout (layout);
 
-    set (processor, waveshapeLowBand, 1.0f);
-    set (processor, waveshapeMidBand, 2.0f);
-    set (processor, waveshapeHighBand, 6.0f);
-    set (processor, syncToHostLowBand, 0.0f);
-    set (processor, rateLowBand, 7.0f);
-    set (processor, depthMidBand, 100.0f);
+    set (processor, ParamKey::waveshapeLowBand, 1.0f);
+    set (processor, ParamKey::waveshapeMidBand, 2.0f);
+    set (processor, ParamKey::waveshapeHighBand, 6.0f);
+    set (processor, ParamKey::syncToHostLowBand, 0.0f);
+    set (processor, ParamKey::rateLowBand, 7.0f);
+    set (processor, ParamKey::depthMidBand, 100.0f);
 
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);

@@ -13,7 +13,6 @@ namespace
 using audio_plugin::AudioPluginAudioProcessor;
 
 constexpr int numChannels = 2;
-constexpr int oscillatorSettingsPerBand = 8;
 
 /** CPU time of the calling thread: a block's cost without the time the
     machine gave to other work while it ran. */
@@ -57,16 +56,16 @@ float automatedValue (Automation automation, int band, int k)
     }
 }
 
-int firstKey (Automation automation)
+BandLayout::OscillatorSetting automatedSetting (Automation automation)
 {
     switch (automation)
     {
-        case depth:     return depthLowBand;
-        case invert:    return invertLowBand;
-        case skew:      return skewLowBand;
+        case depth:     return BandLayout::depth;
+        case invert:    return BandLayout::invert;
+        case skew:      return BandLayout::skew;
         case waveshape:
         case still:
-        default:        return waveshapeLowBand;
+        default:        return BandLayout::waveshape;
     }
 }
 
@@ -75,10 +74,10 @@ struct PreparedProcessor
 {
     PreparedProcessor (double sampleRate, int blockSize) : input (numChannels, blockSize), buffer (numChannels, blockSize)
     {
-        set (waveshapeLowBand, 2 / 6.0f);
-        set (waveshapeMidBand, 4 / 6.0f);
-        set (waveshapeHighBand, 1 / 6.0f);
-        set (depthMidBand, 1.0f);
+        set (ParamKey::waveshapeLowBand, 2 / 6.0f);
+        set (ParamKey::waveshapeMidBand, 4 / 6.0f);
+        set (ParamKey::waveshapeHighBand, 1 / 6.0f);
+        set (ParamKey::depthMidBand, 1.0f);
 
         processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
         processor.prepareToPlay (sampleRate, blockSize);
@@ -146,7 +145,7 @@ void automatedBlocks (benchmark::State& state)
     {
         if (automation != still)
             for (int band = 0; band < AudioPluginAudioProcessor::numBands; ++band)
-                automated.set (firstKey (automation) + oscillatorSettingsPerBand * band, automatedValue (automation, band, k));
+                automated.set (BandLayout::oscillatorKey (band, automatedSetting (automation)), automatedValue (automation, band, k));
 
         const auto seconds = automated.timedBlock (preempted);
         bool referencePreempted = false;

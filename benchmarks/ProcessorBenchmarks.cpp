@@ -21,12 +21,12 @@ void set (AudioPluginAudioProcessor& processor, int key, float normalisedValue)
     shape: "Ramp Up", "Square" and "Valleys"; the low band runs free at 7 Hz. */
 void prepareModulatingProcessor (AudioPluginAudioProcessor& processor)
 {
-    set (processor, waveshapeLowBand, 1 / 6.0f);
-    set (processor, waveshapeMidBand, 2 / 6.0f);
-    set (processor, waveshapeHighBand, 6 / 6.0f);
-    set (processor, syncToHostLowBand, 0.0f);
-    set (processor, rateLowBand, (7.0f - 0.5f) / 12.0f);
-    set (processor, depthMidBand, 1.0f);
+    set (processor, ParamKey::waveshapeLowBand, 1 / 6.0f);
+    set (processor, ParamKey::waveshapeMidBand, 2 / 6.0f);
+    set (processor, ParamKey::waveshapeHighBand, 6 / 6.0f);
+    set (processor, ParamKey::syncToHostLowBand, 0.0f);
+    set (processor, ParamKey::rateLowBand, (7.0f - 0.5f) / 12.0f);
+    set (processor, ParamKey::depthMidBand, 1.0f);
 
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);

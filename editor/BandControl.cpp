@@ -116,7 +116,7 @@ void BandControl::addMenuItems (juce::ComboBox& menu, int parameterKey)
 void BandControl::buildMenuWaveshape()
 {
     if (firstBuild)
-        addMenuItems (menuWaveshape, waveshapeLowBand);
+        addMenuItems (menuWaveshape, ParamKey::waveshapeLowBand);
 
     menuWaveshape.setLookAndFeel (&waveComboLookAndFeel);
     menuWaveshape.setTextWhenNothingSelected ("Waveshape");
@@ -128,7 +128,7 @@ void BandControl::buildMenuWaveshape()
 void BandControl::buildRateOrRhythm()
 {
     if (firstBuild)
-        addMenuItems (menuRhythm, multiplierLowBand);
+        addMenuItems (menuRhythm, ParamKey::multiplierLowBand);
 
     sliderRate.setStandardStyle (" Hz");
     menuRhythm.setAlpha (menuAlpha);

@@ -17,7 +17,6 @@ constexpr float minCrossoverHz = 20.0f;
 // Crossovers stay just below half the sample rate, where the filters are stable.
 constexpr double maxCrossoverFraction = 0.49;
 constexpr double fallbackSampleRate = 44100.0;
-constexpr int oscillatorSettingsPerBand = 8;
 // The oscillators' gains are worked out this many samples at a time, into an
 // array small enough for the stack.
 constexpr int lfoStretch = 64;
@@ -132,45 +131,51 @@ void AudioPluginAudioProcessor::bindParameters()
 {
     auto& s = valueTreeState;
 
-    inputGainParam = bound<juce::AudioParameterFloat> (s, inputGain);
-    outputGainParam = bound<juce::AudioParameterFloat> (s, outputGain);
-    lowMidCrossoverParam = bound<juce::AudioParameterFloat> (s, lowMidCrossoverFreq);
-    midHighCrossoverParam = bound<juce::AudioParameterFloat> (s, midHighCrossoverFreq);
+    inputGainParam = bound<juce::AudioParameterFloat> (s, ParamKey::inputGain);
+    outputGainParam = bound<juce::AudioParameterFloat> (s, ParamKey::outputGain);
+    lowMidCrossoverParam = bound<juce::AudioParameterFloat> (s, ParamKey::lowMidCrossoverFreq);
+    midHighCrossoverParam = bound<juce::AudioParameterFloat> (s, ParamKey::midHighCrossoverFreq);
 
     for (int band = 0; band < numBands; ++band)
     {
         auto& output = bandOutputs[(size_t) band];
-        output.bypassedParam = bound<juce::AudioParameterBool> (s, bypassedLowBand + band);
-        output.muteParam = bound<juce::AudioParameterBool> (s, muteLowBand + band);
-        output.soloParam = bound<juce::AudioParameterBool> (s, soloLowBand + band);
-        output.gainParam = bound<juce::AudioParameterFloat> (s, lowOutputGain + band);
+        output.bypassedParam = bound<juce::AudioParameterBool> (s, BandLayout::bypassedKey (band));
+        output.muteParam = bound<juce::AudioParameterBool> (s, BandLayout::muteKey (band));
+        output.soloParam = bound<juce::AudioParameterBool> (s, BandLayout::soloKey (band));
+        output.gainParam = bound<juce::AudioParameterFloat> (s, BandLayout::outputGainKey (band));
 
-        const auto offset = oscillatorSettingsPerBand * band;
+        auto key = [band] (BandLayout::OscillatorSetting setting) { return BandLayout::oscillatorKey (band, setting); };
         auto& lfo = bandLfos[(size_t) band];
-        lfo.waveshapeParam = bound<juce::AudioParameterChoice> (s, waveshapeLowBand + offset);
-        lfo.depthParam = bound<juce::AudioParameterFloat> (s, depthLowBand + offset);
-        lfo.skewParam = bound<juce::AudioParameterFloat> (s, skewLowBand + offset);
-        lfo.invertParam = bound<juce::AudioParameterBool> (s, invertLowBand + offset);
-        lfo.syncParam = bound<juce::AudioParameterBool> (s, syncToHostLowBand + offset);
-        lfo.rateParam = bound<juce::AudioParameterFloat> (s, rateLowBand + offset);
-        lfo.multiplierParam = bound<juce::AudioParameterChoice> (s, multiplierLowBand + offset);
-        lfo.relativePhaseParam = bound<juce::AudioParameterFloat> (s, relativePhaseLowBand + offset);
+        lfo.waveshapeParam = bound<juce::AudioParameterChoice> (s, key (BandLayout::waveshape));
+        lfo.depthParam = bound<juce::AudioParameterFloat> (s, key (BandLayout::depth));
+        lfo.skewParam = bound<juce::AudioParameterFloat> (s, key (BandLayout::skew));
+        lfo.invertParam = bound<juce::AudioParameterBool> (s, key (BandLayout::invert));
+        lfo.syncParam = bound<juce::AudioParameterBool> (s, key (BandLayout::syncToHost));
+        lfo.rateParam = bound<juce::AudioParameterFloat> (s, key (BandLayout::rate));
+        lfo.multiplierParam = bound<juce::AudioParameterChoice> (s, key (BandLayout::multiplier));
+        lfo.relativePhaseParam = bound<juce::AudioParameterFloat> (s, key (BandLayout::relativePhase));
     }
 
-    showLowBandInScopeParam = bound<juce::AudioParameterBool> (s, showLowBandInScope);
-    showMidBandInScopeParam = bound<juce::AudioParameterBool> (s, showMidBandInScope);
-    showHighBandInScopeParam = bound<juce::AudioParameterBool> (s, showHighBandInScope);
-    stackAllBandsParam = bound<juce::AudioParameterBool> (s, stackAllBands);
-    scopePoint1Param = bound<juce::AudioParameterFloat> (s, scopePoint1);
-    scopePoint2Param = bound<juce::AudioParameterFloat> (s, scopePoint2);
-    showFftParam = bound<juce::AudioParameterBool> (s, showFft);
-    fftPickoffPointParam = bound<juce::AudioParameterChoice> (s, fftPickoffPoint);
+    showLowBandInScopeParam = bound<juce::AudioParameterBool> (s, ParamKey::showLowBandInScope);
+    showMidBandInScopeParam = bound<juce::AudioParameterBool> (s, ParamKey::showMidBandInScope);
+    showHighBandInScopeParam = bound<juce::AudioParameterBool> (s, ParamKey::showHighBandInScope);
+    stackAllBandsParam = bound<juce::AudioParameterBool> (s, ParamKey::stackAllBands);
+    scopePoint1Param = bound<juce::AudioParameterFloat> (s, ParamKey::scopePoint1);
+    scopePoint2Param = bound<juce::AudioParameterFloat> (s, ParamKey::scopePoint2);
+    showFftParam = bound<juce::AudioParameterBool> (s, ParamKey::showFft);
+    fftPickoffPointParam = bound<juce::AudioParameterChoice> (s, ParamKey::fftPickoffPoint);
 }
 
 void AudioPluginAudioProcessor::addParameterListeners()
 {
-    for (int key = inputGain; key <= relativePhaseHighBand; ++key)
-        valueTreeState.addParameterListener (paramNames().at (key), this);
+    for (int key = ParamKey::inputGain; key <= ParamKey::relativePhaseHighBand; ++key)
+    {
+        const auto& parameterId = paramNames().at (key);
+        valueTreeState.addParameterListener (parameterId, this);
+
+        if (const auto band = BandLayout::bandOfOscillatorKey (key); band >= 0)
+            oscillatorBands.set (parameterId, band);
+    }
 }
 
 const juce::String AudioPluginAudioProcessor::getName() const { return "Dravelin"; }
@@ -231,19 +236,8 @@ bool AudioPluginAudioProcessor::isBusesLayoutSupported (const BusesLayout& layou
 
 void AudioPluginAudioProcessor::parameterChanged (const juce::String& parameterID, float)
 {
-    for (int band = 0; band < numBands; ++band)
-    {
-        const auto first = waveshapeLowBand + oscillatorSettingsPerBand * band;
-
-        for (int key = first; key < first + oscillatorSettingsPerBand; ++key)
-        {
-            if (parameterID == paramNames().at (key))
-            {
-                lfoDirty[(size_t) band].store (true);
-                return;
-            }
-        }
-    }
+    if (oscillatorBands.contains (parameterID))
+        lfoDirty[(size_t) oscillatorBands[parameterID]].store (true);
 }
 
 float AudioPluginAudioProcessor::getRmsLevel (int inOrOut, int channel) const

@@ -18,7 +18,7 @@ class AudioPluginAudioProcessor : public juce::AudioProcessor,
                                   public juce::AudioProcessorValueTreeState::Listener
 {
 public:
-    static constexpr int numBands = 3;
+    static constexpr int numBands = BandLayout::numBands;
     static constexpr int fftSize = 4096;
     static constexpr int numDisplayBins = 512;
 
@@ -79,6 +79,9 @@ public:
 private:
     int fftFifoIndex = 0;
     std::array<std::atomic<bool>, numBands> lfoDirty { { { true }, { true }, { true } } };
+    // The band of each oscillator setting's ID, built once, so the listener
+    // finds it on the host's thread with one hash and no search.
+    juce::HashMap<juce::String, int> oscillatorBands;
     std::atomic<bool> rebuildAtOnce { false };
     double lastPpqPosition = 0.0;
     std::array<float, numBands> previousMultipliers {};

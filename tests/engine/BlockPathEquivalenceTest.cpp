@@ -27,25 +27,25 @@ struct Step
 
 const Step steps[] = {
     { "synced bands, gains ramping",
-      { { inputGain, -6.0f }, { outputGain, 3.0f }, { lowOutputGain, 6.0f }, { midOutputGain, -12.0f } } },
+      { { ParamKey::inputGain, -6.0f }, { ParamKey::outputGain, 3.0f }, { ParamKey::lowOutputGain, 6.0f }, { ParamKey::midOutputGain, -12.0f } } },
     { "low band free with a phase offset, mid band bypassed",
-      { { syncToHostLowBand, 0.0f }, { rateLowBand, 7.0f }, { relativePhaseLowBand, 90.0f },
-        { bypassedMidBand, 1.0f }, { inputGain, 4.0f } } },
+      { { ParamKey::syncToHostLowBand, 0.0f }, { ParamKey::rateLowBand, 7.0f }, { ParamKey::relativePhaseLowBand, 90.0f },
+        { ParamKey::bypassedMidBand, 1.0f }, { ParamKey::inputGain, 4.0f } } },
     { "high band muted, skewed and inverted mid band",
-      { { muteHighBand, 1.0f }, { skewMidBand, 30.0f }, { invertMidBand, 1.0f }, { depthHighBand, 100.0f },
-        { lowOutputGain, -3.0f } } },
+      { { ParamKey::muteHighBand, 1.0f }, { ParamKey::skewMidBand, 30.0f }, { ParamKey::invertMidBand, 1.0f }, { ParamKey::depthHighBand, 100.0f },
+        { ParamKey::lowOutputGain, -3.0f } } },
     { "mid band soloed, high band free at its fastest",
-      { { soloMidBand, 1.0f }, { midOutputGain, 12.0f }, { syncToHostHighBand, 0.0f }, { rateHighBand, 12.5f } } },
+      { { ParamKey::soloMidBand, 1.0f }, { ParamKey::midOutputGain, 12.0f }, { ParamKey::syncToHostHighBand, 0.0f }, { ParamKey::rateHighBand, 12.5f } } },
     { "low and high bands soloed over a mute",
-      { { soloMidBand, 0.0f }, { soloLowBand, 1.0f }, { soloHighBand, 1.0f }, { muteLowBand, 1.0f },
-        { bypassedMidBand, 0.0f }, { lowMidCrossoverFreq, 150.0f }, { midHighCrossoverFreq, 6000.0f } } },
+      { { ParamKey::soloMidBand, 0.0f }, { ParamKey::soloLowBand, 1.0f }, { ParamKey::soloHighBand, 1.0f }, { ParamKey::muteLowBand, 1.0f },
+        { ParamKey::bypassedMidBand, 0.0f }, { ParamKey::lowMidCrossoverFreq, 150.0f }, { ParamKey::midHighCrossoverFreq, 6000.0f } } },
     { "every band muted",
-      { { soloLowBand, 0.0f }, { soloHighBand, 0.0f }, { muteMidBand, 1.0f }, { muteHighBand, 1.0f },
-        { outputGain, -24.0f } } },
+      { { ParamKey::soloLowBand, 0.0f }, { ParamKey::soloHighBand, 0.0f }, { ParamKey::muteMidBand, 1.0f }, { ParamKey::muteHighBand, 1.0f },
+        { ParamKey::outputGain, -24.0f } } },
     { "crossovers crossed, low band bypassed",
-      { { muteLowBand, 0.0f }, { muteMidBand, 0.0f }, { muteHighBand, 0.0f }, { outputGain, 0.0f },
-        { lowMidCrossoverFreq, 8000.0f }, { midHighCrossoverFreq, 300.0f }, { relativePhaseHighBand, -135.0f },
-        { bypassedLowBand, 1.0f }, { depthLowBand, 40.0f } } },
+      { { ParamKey::muteLowBand, 0.0f }, { ParamKey::muteMidBand, 0.0f }, { ParamKey::muteHighBand, 0.0f }, { ParamKey::outputGain, 0.0f },
+        { ParamKey::lowMidCrossoverFreq, 8000.0f }, { ParamKey::midHighCrossoverFreq, 300.0f }, { ParamKey::relativePhaseHighBand, -135.0f },
+        { ParamKey::bypassedLowBand, 1.0f }, { ParamKey::depthLowBand, 40.0f } } },
 };
 
 struct Config
@@ -96,8 +96,8 @@ TEST_P (BlockPathEquivalence, GivesTheReferenceOutputMetersAndSpectrum)
 
     // Synced bands at three different note values; changing one later would
     // re-align the phases to the host, which the reference does not follow.
-    setParameter (multiplierMidBand, 4.0f);
-    setParameter (multiplierHighBand, 5.0f);
+    setParameter (ParamKey::multiplierMidBand, 4.0f);
+    setParameter (ParamKey::multiplierHighBand, 5.0f);
     prepare (config.numChannels, config.sampleRate, preparedBlockSize);
 
     ReferenceBlockPath reference (processor);
@@ -194,10 +194,10 @@ struct BlockPathSilence : ProcessorFixture
 TEST_F (BlockPathSilence, SilenceAfterLoudInputSettlesToExactZerosWithoutDenormals)
 {
     // The lowest crossovers ring longest; the loudest gains fill the filters most.
-    setParameter (lowMidCrossoverFreq, 20.0f);
-    setParameter (midHighCrossoverFreq, 20.0f);
-    setParameter (inputGain, 24.0f);
-    setParameter (outputGain, 24.0f);
+    setParameter (ParamKey::lowMidCrossoverFreq, 20.0f);
+    setParameter (ParamKey::midHighCrossoverFreq, 20.0f);
+    setParameter (ParamKey::inputGain, 24.0f);
+    setParameter (ParamKey::outputGain, 24.0f);
     run ((int) sampleRate, [] (int n) { return n % 3 == 0 ? 1.0f : -0.5f; });
 
     const auto silence = runSilence (2 * (int) sampleRate);

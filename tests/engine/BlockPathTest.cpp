@@ -57,8 +57,8 @@ TEST_F (BlockPath, WithoutModulationTheSplitSumsToTheInputMagnitude)
 TEST_F (BlockPath, SoloedBandsOrElseUnmutedBandsAreHeard)
 {
     setAllBands (BandLayout::depth, 0.0f);
-    setParameter (lowMidCrossoverFreq, 200.0f);
-    setParameter (midHighCrossoverFreq, 5000.0f);
+    setParameter (ParamKey::lowMidCrossoverFreq, 200.0f);
+    setParameter (ParamKey::midHighCrossoverFreq, 5000.0f);
     const double tones[] = { 50.0, 1000.0, 16000.0 };
 
     struct Case { bool solo[3]; bool mute[3]; bool heard[3]; };
@@ -87,7 +87,7 @@ TEST_F (BlockPath, SoloedBandsOrElseUnmutedBandsAreHeard)
             return (float) ((std::sin (twoPi * 50.0 * t) + std::sin (twoPi * 1000.0 * t) + std::sin (twoPi * 16000.0 * t)) / 3.0);
         });
 
-        for (int band = 0; band < 3; ++band)
+        for (int band = 0; band < BandLayout::numBands; ++band)
         {
             const auto level = amplitudeAt (output, tones[band], sampleRate) * 3.0f;
 
@@ -101,13 +101,13 @@ TEST_F (BlockPath, SoloedBandsOrElseUnmutedBandsAreHeard)
 
 TEST_F (BlockPath, BypassedBandIsGainedButNotModulatedWhileItsPhaseRuns)
 {
-    setParameter (syncToHostLowBand, 0.0f);
-    setParameter (rateLowBand, 2.0f);
-    setParameter (depthLowBand, 100.0f);
-    setParameter (bypassedLowBand, 1.0f);
-    setParameter (lowOutputGain, 6.0f);
-    setParameter (lowMidCrossoverFreq, 1000.0f);
-    setParameter (midHighCrossoverFreq, 2000.0f);
+    setParameter (ParamKey::syncToHostLowBand, 0.0f);
+    setParameter (ParamKey::rateLowBand, 2.0f);
+    setParameter (ParamKey::depthLowBand, 100.0f);
+    setParameter (ParamKey::bypassedLowBand, 1.0f);
+    setParameter (ParamKey::lowOutputGain, 6.0f);
+    setParameter (ParamKey::lowMidCrossoverFreq, 1000.0f);
+    setParameter (ParamKey::midHighCrossoverFreq, 2000.0f);
     settle();
 
     const auto phaseBefore = processor.bandLfos[0].phase;
@@ -121,7 +121,7 @@ TEST_F (BlockPath, BypassedBandIsGainedButNotModulatedWhileItsPhaseRuns)
     EXPECT_FLOAT_EQ (lfo.increment, 1.0f);
     EXPECT_NEAR (lfo.phase, std::fmod (phaseBefore + 24000.0f, 24000.0f), 1.0e-2f);
 
-    setParameter (bypassedLowBand, 0.0f);
+    setParameter (ParamKey::bypassedLowBand, 0.0f);
     const auto modulated = run (24000, [] (int) { return 0.25f; });
     const auto [lowest, highest] = std::minmax_element (modulated.begin() + 2000, modulated.end());
     EXPECT_LT (*lowest, 0.05f);
@@ -144,7 +144,7 @@ TEST_F (BlockPath, SyncedBandsRealignToTheHostAtTransportStartAndNoteValueChange
     runSilence (blockSize);
     EXPECT_NEAR (processor.bandLfos[0].phase, 0.3f * 24000.0f + 2 * blockSize, 0.05f) << "playing on does not realign";
 
-    setParameter (multiplierMidBand, 3.0f); // "1/8 Note"
+    setParameter (ParamKey::multiplierMidBand, 3.0f); // "1/8 Note"
     playHead.set (120.0, 0.45, true);
     runSilence (blockSize);
 
@@ -155,7 +155,7 @@ TEST_F (BlockPath, SyncedBandsRealignToTheHostAtTransportStartAndNoteValueChange
 
 TEST_F (BlockPath, ATempoChangeRetimesSyncedBandsWithoutRebuildingThem)
 {
-    setParameter (syncToHostMidBand, 0.0f);
+    setParameter (ParamKey::syncToHostMidBand, 0.0f);
     playHead.set (120.0, 0.0, false);
     runSilence (blockSize);
     EXPECT_FLOAT_EQ (processor.bandLfos[0].increment, 1.0f);
@@ -180,13 +180,13 @@ TEST_F (BlockPath, OnlyOscillatorParametersReachTheirOwnBand)
 
     // Timing settings re-time their band without touching its table.
     const struct { int key; bool rebuilt[3]; int retimed; } cases[] = {
-        { inputGain, { 0, 0, 0 }, -1 },
-        { soloMidBand, { 0, 0, 0 }, -1 },
-        { showFft, { 0, 0, 0 }, -1 },
-        { syncToHostLowBand, { 0, 0, 0 }, 0 },
-        { depthMidBand, { 0, 1, 0 }, -1 },
-        { skewLowBand, { 1, 0, 0 }, -1 },
-        { relativePhaseHighBand, { 0, 0, 0 }, 2 },
+        { ParamKey::inputGain, { 0, 0, 0 }, -1 },
+        { ParamKey::soloMidBand, { 0, 0, 0 }, -1 },
+        { ParamKey::showFft, { 0, 0, 0 }, -1 },
+        { ParamKey::syncToHostLowBand, { 0, 0, 0 }, 0 },
+        { ParamKey::depthMidBand, { 0, 1, 0 }, -1 },
+        { ParamKey::skewLowBand, { 1, 0, 0 }, -1 },
+        { ParamKey::relativePhaseHighBand, { 0, 0, 0 }, 2 },
     };
 
     auto timingOf = [this] (int band)
@@ -204,7 +204,7 @@ TEST_F (BlockPath, OnlyOscillatorParametersReachTheirOwnBand)
         parameter->setValueNotifyingHost (parameter->getValue() > 0.5f ? 0.0f : 1.0f);
         runSilence (4 * blockSize);
 
-        for (int band = 0; band < 3; ++band)
+        for (int band = 0; band < BandLayout::numBands; ++band)
         {
             EXPECT_EQ (wasRebuilt (band), c.rebuilt[band]) << paramNames().at (c.key) << " band " << band;
             EXPECT_EQ (timingOf (band) != timing[band], band == c.retimed) << paramNames().at (c.key) << " band " << band;
@@ -241,7 +241,7 @@ TEST_F (BlockPath, MetersRiseAtOnceAndFallOverHalfASecond)
 
 TEST_F (BlockPath, SampleRateChangeRebuildsEveryTable)
 {
-    setParameter (syncToHostHighBand, 0.0f);
+    setParameter (ParamKey::syncToHostHighBand, 0.0f);
     prepare (2, 96000.0);
     runSilence (blockSize);
     for (const auto& lfo : processor.bandLfos)
@@ -261,10 +261,10 @@ TEST_F (BlockPath, ExtremeSettingsKeepTheOutputFinite)
     for (const auto rate : { 22050.0, 192000.0 })
     {
         prepare (2, rate);
-        setParameter (lowMidCrossoverFreq, 20000.0f);
-        setParameter (midHighCrossoverFreq, 20.0f);
-        setParameter (inputGain, 24.0f);
-        setParameter (outputGain, 24.0f);
+        setParameter (ParamKey::lowMidCrossoverFreq, 20000.0f);
+        setParameter (ParamKey::midHighCrossoverFreq, 20.0f);
+        setParameter (ParamKey::inputGain, 24.0f);
+        setParameter (ParamKey::outputGain, 24.0f);
         playHead.set (1.0e9, -3.5, true);
 
         const auto output = run (8 * blockSize, sineAt (1000.0, rate));
@@ -333,7 +333,7 @@ TEST_F (BlockPath, PickoffChoosesInputOrOutputGain)
 {
     // DC passes the split unchanged; the output gain then takes 24 dB off.
     setAllBands (BandLayout::depth, 0.0f);
-    setParameter (outputGain, -24.0f);
+    setParameter (ParamKey::outputGain, -24.0f);
     settle();
 
     const auto afterOutputGain = 0.5f * juce::Decibels::decibelsToGain (-24.0f);

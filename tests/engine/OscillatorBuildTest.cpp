@@ -10,7 +10,7 @@ struct OscillatorBuilds : ProcessorFixture
 
     bool tablesAreWholeForTheSettings()
     {
-        for (int band = 0; band < 3; ++band)
+        for (int band = 0; band < BandLayout::numBands; ++band)
         {
             const auto& engine = processor.bandLfos[(size_t) band];
             WavetableLfo reference;
@@ -31,13 +31,13 @@ struct OscillatorBuilds : ProcessorFixture
     /** Depth, skew, waveshape and invert of every band, different for each block. */
     void automate (int block)
     {
-        for (int band = 0; band < 3; ++band)
+        for (int band = 0; band < BandLayout::numBands; ++band)
         {
             const auto k = block + 5 * band;
-            setParameter (depthLowBand + 8 * band, (float) (20 + k % 80));
-            setParameter (skewLowBand + 8 * band, 12.5f + (float) (k % 75));
-            setParameter (waveshapeLowBand + 8 * band, (float) ((k / 3) % 7));
-            setParameter (invertLowBand + 8 * band, (float) ((k / 4) % 2));
+            setParameter (BandLayout::oscillatorKey (band, BandLayout::depth), (float) (20 + k % 80));
+            setParameter (BandLayout::oscillatorKey (band, BandLayout::skew), 12.5f + (float) (k % 75));
+            setParameter (BandLayout::oscillatorKey (band, BandLayout::waveshape), (float) ((k / 3) % 7));
+            setParameter (BandLayout::oscillatorKey (band, BandLayout::invert), (float) ((k / 4) % 2));
         }
     }
 };

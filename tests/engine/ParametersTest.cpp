@@ -180,12 +180,12 @@ TEST (ParameterLayout, ValuesSnapToTheirInterval)
     auto& state = processor.valueTreeState;
 
     const struct { int key; float requested; float snapped; } cases[] = {
-        { inputGain, 3.3f, 3.5f },
-        { lowMidCrossoverFreq, 1000.4f, 1000.0f },
-        { depthLowBand, 42.2f, 42.0f },
-        { rateMidBand, 3.04f, 3.0f },
-        { relativePhaseHighBand, 44.6f, 45.0f },
-        { scopePoint2, 60.7f, 61.0f },
+        { ParamKey::inputGain, 3.3f, 3.5f },
+        { ParamKey::lowMidCrossoverFreq, 1000.4f, 1000.0f },
+        { ParamKey::depthLowBand, 42.2f, 42.0f },
+        { ParamKey::rateMidBand, 3.04f, 3.0f },
+        { ParamKey::relativePhaseHighBand, 44.6f, 45.0f },
+        { ParamKey::scopePoint2, 60.7f, 61.0f },
     };
 
     for (const auto& c : cases)

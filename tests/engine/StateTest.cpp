@@ -120,7 +120,7 @@ TEST_F (State, RoundTripGivesBackEveryValue)
 
 TEST_F (State, EmptyOrUnreadableBlockChangesNothing)
 {
-    setParameter (depthLowBand, 10.0f);
+    setParameter (ParamKey::depthLowBand, 10.0f);
     const auto before = saveState (processor);
 
     processor.setStateInformation (nullptr, 0);
@@ -139,11 +139,11 @@ TEST_F (State, TreesAsLargeAsTheGuardAllowsStillRestore)
 
 TEST_F (State, ValidTreeOfAnotherTypeReplacesTheState)
 {
-    setParameter (depthLowBand, 10.0f);
-    restoreState (processor, blockOf (treeWithValues ("SomethingElse", { { inputGain, 6.0 } })));
+    setParameter (ParamKey::depthLowBand, 10.0f);
+    restoreState (processor, blockOf (treeWithValues ("SomethingElse", { { ParamKey::inputGain, 6.0 } })));
 
-    EXPECT_FLOAT_EQ (parameterValue (inputGain), 6.0f);
-    EXPECT_FLOAT_EQ (parameterValue (depthLowBand), 75.0f) << "missing parameters return to their defaults";
+    EXPECT_FLOAT_EQ (parameterValue (ParamKey::inputGain), 6.0f);
+    EXPECT_FLOAT_EQ (parameterValue (ParamKey::depthLowBand), 75.0f) << "missing parameters return to their defaults";
 }
 
 TEST_F (State, ValuesThatAreNotFiniteNumbersLeaveParametersInRange)
@@ -152,21 +152,21 @@ TEST_F (State, ValuesThatAreNotFiniteNumbersLeaveParametersInRange)
     const auto infinity = std::numeric_limits<double>::infinity();
 
     restoreState (processor, blockOf (treeWithValues ("Parameters", {
-        { depthLowBand, nan },
-        { inputGain, infinity },
-        { outputGain, -infinity },
-        { rateLowBand, "abc" },
-        { skewMidBand, 1.0e30 },
-        { lowMidCrossoverFreq, -5.0 },
-        { waveshapeHighBand, 99 },
-        { relativePhaseLowBand, juce::var (juce::Array<juce::var> { 1, 2 }) },
+        { ParamKey::depthLowBand, nan },
+        { ParamKey::inputGain, infinity },
+        { ParamKey::outputGain, -infinity },
+        { ParamKey::rateLowBand, "abc" },
+        { ParamKey::skewMidBand, 1.0e30 },
+        { ParamKey::lowMidCrossoverFreq, -5.0 },
+        { ParamKey::waveshapeHighBand, 99 },
+        { ParamKey::relativePhaseLowBand, juce::var (juce::Array<juce::var> { 1, 2 }) },
     })));
 
     expectEveryParameterFiniteAndInRange (processor);
-    EXPECT_FLOAT_EQ (parameterValue (depthLowBand), 75.0f);
-    EXPECT_FLOAT_EQ (parameterValue (inputGain), 0.0f);
-    EXPECT_FLOAT_EQ (parameterValue (skewMidBand), 87.5f);
-    EXPECT_FLOAT_EQ (parameterValue (lowMidCrossoverFreq), 20.0f);
+    EXPECT_FLOAT_EQ (parameterValue (ParamKey::depthLowBand), 75.0f);
+    EXPECT_FLOAT_EQ (parameterValue (ParamKey::inputGain), 0.0f);
+    EXPECT_FLOAT_EQ (parameterValue (ParamKey::skewMidBand), 87.5f);
+    EXPECT_FLOAT_EQ (parameterValue (ParamKey::lowMidCrossoverFreq), 20.0f);
     expectAudioFinite();
 }
 
@@ -178,24 +178,24 @@ TEST_F (State, ValuesOfAnyKindAreJudgedByTheNumberTheyGive)
     // A value whose number is not finite gives the parameter its default;
     // any other is clamped into the parameter's range.
     const struct { const char* what; int key; juce::var value; float expected; } cases[] = {
-        { "number NaN", depthLowBand, nan, 75.0f },
-        { "number infinity", inputGain, infinity, 0.0f },
-        { "number minus infinity", relativePhaseLowBand, -infinity, 0.0f },
-        { "number too large for a float", midHighCrossoverFreq, 1.0e300, 1000.0f },
-        { "text nan", depthLowBand, "nan", 75.0f },
-        { "text nan on a choice", waveshapeLowBand, "nan", 4.0f },
-        { "text nan on a switch", syncToHostMidBand, "nan", 1.0f },
-        { "text inf", rateLowBand, "inf", 3.0f },
-        { "text -inf", skewLowBand, "-inf", 50.0f },
-        { "text 1e999", lowMidCrossoverFreq, "1e999", 500.0f },
-        { "empty text", depthMidBand, "", 0.0f },
-        { "text with a number in front", depthHighBand, "12abc", 12.0f },
-        { "text beyond the range", inputGain, "40", 24.0f },
-        { "bool", depthLowBand, true, 1.0f },
-        { "bool on a switch", invertLowBand, true, 1.0f },
-        { "int beyond the range", waveshapeHighBand, 99, 6.0f },
-        { "int below the range", depthLowBand, -1000000, 0.0f },
-        { "64-bit int beyond the range", relativePhaseMidBand, (juce::int64) 1 << 40, 180.0f },
+        { "number NaN", ParamKey::depthLowBand, nan, 75.0f },
+        { "number infinity", ParamKey::inputGain, infinity, 0.0f },
+        { "number minus infinity", ParamKey::relativePhaseLowBand, -infinity, 0.0f },
+        { "number too large for a float", ParamKey::midHighCrossoverFreq, 1.0e300, 1000.0f },
+        { "text nan", ParamKey::depthLowBand, "nan", 75.0f },
+        { "text nan on a choice", ParamKey::waveshapeLowBand, "nan", 4.0f },
+        { "text nan on a switch", ParamKey::syncToHostMidBand, "nan", 1.0f },
+        { "text inf", ParamKey::rateLowBand, "inf", 3.0f },
+        { "text -inf", ParamKey::skewLowBand, "-inf", 50.0f },
+        { "text 1e999", ParamKey::lowMidCrossoverFreq, "1e999", 500.0f },
+        { "empty text", ParamKey::depthMidBand, "", 0.0f },
+        { "text with a number in front", ParamKey::depthHighBand, "12abc", 12.0f },
+        { "text beyond the range", ParamKey::inputGain, "40", 24.0f },
+        { "bool", ParamKey::depthLowBand, true, 1.0f },
+        { "bool on a switch", ParamKey::invertLowBand, true, 1.0f },
+        { "int beyond the range", ParamKey::waveshapeHighBand, 99, 6.0f },
+        { "int below the range", ParamKey::depthLowBand, -1000000, 0.0f },
+        { "64-bit int beyond the range", ParamKey::relativePhaseMidBand, (juce::int64) 1 << 40, 180.0f },
     };
 
     for (const auto& c : cases)
@@ -217,7 +217,7 @@ TEST_F (State, ValuesOfAnyKindAreJudgedByTheNumberTheyGive)
 
 TEST_F (State, BlocksThatLieOrDwarfAnyStateOfOursAreRefused)
 {
-    setParameter (depthLowBand, 10.0f);
+    setParameter (ParamKey::depthLowBand, 10.0f);
     const auto before = saveState (processor);
 
     std::vector<uint8_t> deep;

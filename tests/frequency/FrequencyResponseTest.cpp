@@ -109,8 +109,8 @@ TEST_F (FrequencyResponseTest, OpeningAndClosingWritesNoParameter)
 
     for (const auto& c : { Case { 500.0f, 1000.0f }, Case { 37.0f, 15000.0f }, Case { 1234.0f, 1235.0f } })
     {
-        setParameter (lowMidCrossoverFreq, c.low);
-        setParameter (midHighCrossoverFreq, c.high);
+        setParameter (ParamKey::lowMidCrossoverFreq, c.low);
+        setParameter (ParamKey::midHighCrossoverFreq, c.high);
 
         juce::MemoryBlock before, after;
         processor.getStateInformation (before);
@@ -122,8 +122,8 @@ TEST_F (FrequencyResponseTest, OpeningAndClosingWritesNoParameter)
             display.setSize (displayWidth, displayHeight);
             testing_support::pumpMessages (200);
 
-            EXPECT_EQ (parameterValue (lowMidCrossoverFreq), c.low);
-            EXPECT_EQ (parameterValue (midHighCrossoverFreq), c.high);
+            EXPECT_EQ (parameterValue (ParamKey::lowMidCrossoverFreq), c.low);
+            EXPECT_EQ (parameterValue (ParamKey::midHighCrossoverFreq), c.high);
         }
         testing_support::pumpMessages (50);
         processor.removeListener (&writes);
@@ -157,8 +157,8 @@ TEST_F (FrequencyResponseTest, TypedFrequenciesMoveTheirCrossoverAndPushTheOther
         auto valueOf = [&] (int key) { return fresh.valueTreeState.getRawParameterValue (paramNames().at (key))->load(); };
         auto textOf = [&] (const char* name) { return dynamic_cast<juce::Label*> (child (display, name).getChildComponent (0))->getText(); };
 
-        EXPECT_EQ (valueOf (lowMidCrossoverFreq), c.low) << c.label << " " << c.typed;
-        EXPECT_EQ (valueOf (midHighCrossoverFreq), c.high) << c.label << " " << c.typed;
+        EXPECT_EQ (valueOf (ParamKey::lowMidCrossoverFreq), c.low) << c.label << " " << c.typed;
+        EXPECT_EQ (valueOf (ParamKey::midHighCrossoverFreq), c.high) << c.label << " " << c.typed;
         EXPECT_EQ (textOf ("LOWFREQ"), c.lowText) << c.label << " " << c.typed;
         EXPECT_EQ (textOf ("HIGHFREQ"), c.highText) << c.label << " " << c.typed;
     }
@@ -174,19 +174,19 @@ TEST_F (FrequencyResponseTest, DraggingAHandleWritesItsCrossover)
     // A drag moves the handle with a synchronous notification.
     sliders[0]->setValue (0.5, juce::sendNotificationSync);
     testing_support::pumpMessages (100);
-    EXPECT_EQ (parameterValue (lowMidCrossoverFreq), 632.0f); // 20 * 1000^0.5 = 632.46, on the 1 Hz grid
-    EXPECT_EQ (parameterValue (midHighCrossoverFreq), 1000.0f);
+    EXPECT_EQ (parameterValue (ParamKey::lowMidCrossoverFreq), 632.0f); // 20 * 1000^0.5 = 632.46, on the 1 Hz grid
+    EXPECT_EQ (parameterValue (ParamKey::midHighCrossoverFreq), 1000.0f);
 
     sliders[0]->setValue (0.9, juce::sendNotificationSync);
     testing_support::pumpMessages (100);
-    EXPECT_EQ (parameterValue (lowMidCrossoverFreq), 10024.0f);
-    EXPECT_EQ (parameterValue (midHighCrossoverFreq), 10024.0f); // pushed along
+    EXPECT_EQ (parameterValue (ParamKey::lowMidCrossoverFreq), 10024.0f);
+    EXPECT_EQ (parameterValue (ParamKey::midHighCrossoverFreq), 10024.0f); // pushed along
 }
 
 TEST_F (FrequencyResponseTest, HoverPlacesHandlesUnderTheMouseWhicheverCursorReportsIt)
 {
     // A narrow mid band, so its gain cursor overlaps the low crossover cursor.
-    setParameter (midHighCrossoverFreq, 560.0f);
+    setParameter (ParamKey::midHighCrossoverFreq, 560.0f);
     FrequencyResponse display (processor.valueTreeState);
     display.setSize (displayWidth, displayHeight);
 
@@ -279,7 +279,7 @@ TEST_F (FrequencyResponseTest, SoloMuteAndBypassShapeRegionsAndCursors)
         const auto image = testing_support::renderComponent (display, displayWidth, displayHeight);
         testing_support::saveSnapshot (image, "frequency-response-case-" + juce::String ((int) i));
 
-        for (int band = 0; band < 3; ++band)
+        for (int band = 0; band < BandLayout::numBands; ++band)
             EXPECT_EQ (regionAt (image, display, band), c.regions[(size_t) band]) << "case " << i << " band " << band;
 
         EXPECT_EQ (! child (display, "LOW_CURSOR").getBounds().isEmpty(), c.lowCursor) << "case " << i;
@@ -358,7 +358,7 @@ TEST_F (FrequencyResponseTest, DrawsTheCrossoversThatAreSetWithinAFrameOfAnyChan
           [] (auto& p, auto&)
           {
               // A host automates from a thread of its own.
-              std::thread host ([&p] { setPlain (p, lowMidCrossoverFreq, 80.0f); });
+              std::thread host ([&p] { setPlain (p, ParamKey::lowMidCrossoverFreq, 80.0f); });
               host.join();
           },
           80.0f, 1000.0f },
@@ -366,8 +366,8 @@ TEST_F (FrequencyResponseTest, DrawsTheCrossoversThatAreSetWithinAFrameOfAnyChan
           [] (auto& p, auto&)
           {
               audio_plugin::AudioPluginAudioProcessor saved;
-              setPlain (saved, lowMidCrossoverFreq, 2000.0f);
-              setPlain (saved, midHighCrossoverFreq, 9000.0f);
+              setPlain (saved, ParamKey::lowMidCrossoverFreq, 2000.0f);
+              setPlain (saved, ParamKey::midHighCrossoverFreq, 9000.0f);
 
               juce::MemoryBlock state;
               saved.getStateInformation (state);
@@ -410,8 +410,8 @@ TEST_F (FrequencyResponseTest, LabelsStayInsideThePlotAndClearOfTheOptionsButton
                            Case { 50.0f, 1000.0f }, Case { 20.0f, 20000.0f }, Case { 500.0f, 1000.0f } })
     {
         audio_plugin::AudioPluginAudioProcessor fresh;
-        setPlain (fresh, lowMidCrossoverFreq, c.low);
-        setPlain (fresh, midHighCrossoverFreq, c.high);
+        setPlain (fresh, ParamKey::lowMidCrossoverFreq, c.low);
+        setPlain (fresh, ParamKey::midHighCrossoverFreq, c.high);
 
         // The frame at its size in the editor, with its Options button in front of the display.
         WindowWrapperFrequency frame (fresh, fresh.valueTreeState);

@@ -43,8 +43,8 @@ TEST_F (OptionsMenuTest, OpensToTheHeightOfItsRowsAndClosesAgain)
 {
     struct Case { std::initializer_list<int> keys; int openHeight; };
 
-    for (const auto& c : { Case { { showFft, fftPickoffPoint }, 75 },
-                           Case { { showLowBandInScope, showMidBandInScope, showHighBandInScope, stackAllBands }, 125 } })
+    for (const auto& c : { Case { { ParamKey::showFft, ParamKey::fftPickoffPoint }, 75 },
+                           Case { { ParamKey::showLowBandInScope, ParamKey::showMidBandInScope, ParamKey::showHighBandInScope, ParamKey::stackAllBands }, 125 } })
     {
         OptionsMenu fresh;
         for (auto key : c.keys)
@@ -64,7 +64,7 @@ TEST_F (OptionsMenuTest, OpensToTheHeightOfItsRowsAndClosesAgain)
 
 TEST_F (OptionsMenuTest, RowClickTogglesItsParameterAndKeepsTheMenuOpen)
 {
-    addOptions ({ showFft, fftPickoffPoint });
+    addOptions ({ ParamKey::showFft, ParamKey::fftPickoffPoint });
     click (optionsButton());
 
     auto rows = childrenOfType<juce::ToggleButton> (menu);

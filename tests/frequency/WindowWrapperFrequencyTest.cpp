@@ -83,7 +83,7 @@ TEST_F (SpectrumFrameTest, ToneShowsAtItsFrequencyWhateverTheSampleRate)
 
 TEST_F (SpectrumFrameTest, HiddenSpectrumLeavesTheBlockPendingAndTheDisplayAlone)
 {
-    setParameter (showFft, 0.0f);
+    setParameter (ParamKey::showFft, 0.0f);
     handOver (processor, sine (1000.0, 48000.0));
 
     WindowWrapperFrequency frame (processor, processor.valueTreeState);
@@ -93,7 +93,7 @@ TEST_F (SpectrumFrameTest, HiddenSpectrumLeavesTheBlockPendingAndTheDisplayAlone
     EXPECT_TRUE (processor.fftBlockReady.load());
     EXPECT_TRUE (std::all_of (processor.fftDisplayData.begin(), processor.fftDisplayData.end(), [] (float v) { return v == 0.0f; }));
 
-    setParameter (showFft, 1.0f);
+    setParameter (ParamKey::showFft, 1.0f);
     EXPECT_TRUE (testing_support::pumpMessagesUntil ([this] { return ! processor.fftBlockReady.load(); }));
     EXPECT_GT (*std::max_element (processor.fftDisplayData.begin(), processor.fftDisplayData.end()), 0.75f);
 }
@@ -112,19 +112,19 @@ TEST_F (SpectrumFrameTest, NonFiniteSamplesShowAsTheFloor)
 TEST_F (SpectrumFrameTest, FramePassesThePickOffPointAtBuildAndOnEveryChange)
 {
     prepare();
-    setParameter (outputGain, -24.0f);
-    setParameter (fftPickoffPoint, 1.0f);
+    setParameter (ParamKey::outputGain, -24.0f);
+    setParameter (ParamKey::fftPickoffPoint, 1.0f);
     run (2 * fftSize, sineAt); // let the gains settle
 
     WindowWrapperFrequency frame (processor, processor.valueTreeState);
     EXPECT_GT (handedOverPeak(), 0.45f);
 
     // Changed on the message thread: passed on at once.
-    setParameter (fftPickoffPoint, 0.0f);
+    setParameter (ParamKey::fftPickoffPoint, 0.0f);
     EXPECT_LT (handedOverPeak(), 0.1f);
 
     // Changed on another thread: passed on by the message thread only.
-    std::thread automation ([this] { setParameter (fftPickoffPoint, 1.0f); });
+    std::thread automation ([this] { setParameter (ParamKey::fftPickoffPoint, 1.0f); });
     automation.join();
     EXPECT_LT (handedOverPeak(), 0.1f);
 
@@ -132,7 +132,7 @@ TEST_F (SpectrumFrameTest, FramePassesThePickOffPointAtBuildAndOnEveryChange)
 
     // Switching the spectrum on or off passes the pick-off point too.
     processor.setFftPreProcessing (0);
-    setParameter (showFft, 0.0f);
+    setParameter (ParamKey::showFft, 0.0f);
     EXPECT_GT (handedOverPeak(), 0.45f);
 }
 

@@ -60,8 +60,8 @@ TEST (BandControl, SoloAndMuteExcludeEachOther)
         const char* clickedName;
     };
 
-    for (const auto& c : { Case { &BandControl::toggleMute, &BandControl::toggleSolo, muteLowBand, soloLowBand, "MUTE", "SOLO" },
-                           Case { &BandControl::toggleSolo, &BandControl::toggleMute, soloLowBand, muteLowBand, "SOLO", "MUTE" } })
+    for (const auto& c : { Case { &BandControl::toggleMute, &BandControl::toggleSolo, ParamKey::muteLowBand, ParamKey::soloLowBand, "MUTE", "SOLO" },
+                           Case { &BandControl::toggleSolo, &BandControl::toggleMute, ParamKey::soloLowBand, ParamKey::muteLowBand, "SOLO", "MUTE" } })
     {
         SCOPED_TRACE (juce::String (c.clickedName) + " while " + c.alreadyOnName);
         LowStrip low;
@@ -97,11 +97,11 @@ TEST (BandControl, SyncSwapsRateSliderAndNoteMenuByClickAndByHost)
         EXPECT_TRUE (low.inFreeMode());
         EXPECT_EQ (low.strip.sliderRate.getBounds(), rateRowAt193x300);
 
-        low.automate (syncToHostLowBand, 1.0f);
+        low.automate (ParamKey::syncToHostLowBand, 1.0f);
         EXPECT_TRUE (low.inSyncMode());
         EXPECT_EQ (low.strip.menuRhythm.getBounds(), rateRowAt193x300);
 
-        low.automate (syncToHostLowBand, 0.0f);
+        low.automate (ParamKey::syncToHostLowBand, 0.0f);
         EXPECT_TRUE (low.inFreeMode());
 
         low.click (low.strip.toggleSync);
@@ -116,7 +116,7 @@ TEST (BandControl, SyncSwapsRateSliderAndNoteMenuByClickAndByHost)
     EXPECT_EQ (low.strip.menuRhythm.getNumItems(), 6);
     EXPECT_EQ (low.strip.menuRhythm.getItemText (0), "1/2 Note");
     EXPECT_EQ (low.strip.menuRhythm.getItemText (5), "1/16 Note");
-    EXPECT_EQ (low.fixture.parameter (syncToHostLowBand).getValue(), 1.0f);
+    EXPECT_EQ (low.fixture.parameter (ParamKey::syncToHostLowBand).getValue(), 1.0f);
 }
 
 TEST (BandControl, BroadcastAllValuesSendsTheTwelveTextsInOrder)

@@ -25,8 +25,8 @@ BandControl& strip (GlobalControls& panel, int band)
 std::vector<Binding> allBindings()
 {
     std::vector<Binding> bindings {
-        { [] (GlobalControls& p) -> juce::Component& { return p.inputFader.gainSlider; }, inputGain, -1, nullptr },
-        { [] (GlobalControls& p) -> juce::Component& { return p.outputFader.gainSlider; }, outputGain, -1, nullptr },
+        { [] (GlobalControls& p) -> juce::Component& { return p.inputFader.gainSlider; }, ParamKey::inputGain, -1, nullptr },
+        { [] (GlobalControls& p) -> juce::Component& { return p.outputFader.gainSlider; }, ParamKey::outputGain, -1, nullptr },
     };
 
     for (int band = 0; band < BandLayout::numBands; ++band)
@@ -134,8 +134,8 @@ TEST (GlobalControlsBinding, HostChangeMovesTheControlAndSendsTheStripsMessage)
 TEST (GlobalControlsBinding, SavedStateWithSoloAndMuteComesUpMutedNotSoloed)
 {
     audio_plugin::AudioPluginAudioProcessor processor;
-    auto& solo = *processor.valueTreeState.getParameter (paramNames().at (soloMidBand));
-    auto& mute = *processor.valueTreeState.getParameter (paramNames().at (muteMidBand));
+    auto& solo = *processor.valueTreeState.getParameter (paramNames().at (ParamKey::soloMidBand));
+    auto& mute = *processor.valueTreeState.getParameter (paramNames().at (ParamKey::muteMidBand));
     solo.setValueNotifyingHost (1.0f);
     mute.setValueNotifyingHost (1.0f);
 
@@ -233,9 +233,9 @@ TEST (GlobalControlsSnapshot, PanelWithLiveMeterLevels)
     }
 
     // Some switches on, and the MID strip in free-running mode, to show every kind of row.
-    for (const auto key : { invertLowBand, muteHighBand, bypassedHighBand })
+    for (const auto key : { ParamKey::invertLowBand, ParamKey::muteHighBand, ParamKey::bypassedHighBand })
         fixture.parameter (key).setValueNotifyingHost (1.0f);
-    fixture.parameter (syncToHostMidBand).setValueNotifyingHost (0.0f);
+    fixture.parameter (ParamKey::syncToHostMidBand).setValueNotifyingHost (0.0f);
 
     fixture.panel.inputFader.updateLevels();
     fixture.panel.outputFader.updateLevels();

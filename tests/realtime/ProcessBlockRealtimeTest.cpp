@@ -13,7 +13,6 @@ using audio_plugin::AudioPluginAudioProcessor;
 
 constexpr double sampleRate = 48000.0;
 constexpr int preparedBlockSize = 512;
-constexpr int oscillatorSettingsPerBand = 8;
 
 //==============================================================================
 // Written through volatile pointers so the compiler cannot drop the heap
@@ -134,11 +133,11 @@ protected:
         ASSERT_TRUE (processor.setBusesLayout (layout));
 
         // Three different shapes, none bypassed; the low band runs free.
-        set (waveshapeLowBand, 3 / 6.0f);  // "Triangle"
-        set (waveshapeMidBand, 2 / 6.0f);  // "Square"
-        set (waveshapeHighBand, 5 / 6.0f); // "Hills"
-        set (syncToHostLowBand, 0.0f);
-        set (depthLowBand, 1.0f);
+        set (ParamKey::waveshapeLowBand, 3 / 6.0f);  // "Triangle"
+        set (ParamKey::waveshapeMidBand, 2 / 6.0f);  // "Square"
+        set (ParamKey::waveshapeHighBand, 5 / 6.0f); // "Hills"
+        set (ParamKey::syncToHostLowBand, 0.0f);
+        set (ParamKey::depthLowBand, 1.0f);
 
         processor.setPlayHead (&transport);
         processor.setRateAndBufferSizeDetails (sampleRate, preparedBlockSize);
@@ -156,9 +155,9 @@ protected:
         spectrum takes its block and switches pick-off point. */
     void changeBeforeBlock (int blockIndex)
     {
-        const auto band = blockIndex % AudioPluginAudioProcessor::numBands;
-        const auto setting = (blockIndex / AudioPluginAudioProcessor::numBands) % oscillatorSettingsPerBand;
-        set (waveshapeLowBand + oscillatorSettingsPerBand * band + setting, 0.2f + 0.8f * random.nextFloat());
+        const auto band = blockIndex % BandLayout::numBands;
+        const auto setting = (blockIndex / BandLayout::numBands) % BandLayout::numOscillatorSettings;
+        set (BandLayout::oscillatorKey (band, (BandLayout::OscillatorSetting) setting), 0.2f + 0.8f * random.nextFloat());
 
         transport.setPlaying (blockIndex % 16 != 0);
 
@@ -236,14 +235,14 @@ protected:
     /** An automation lane on depth, skew, waveshape and invert of every band. */
     void automate (int block)
     {
-        for (int band = 0; band < AudioPluginAudioProcessor::numBands; ++band)
+        for (int band = 0; band < BandLayout::numBands; ++band)
         {
-            const auto offset = oscillatorSettingsPerBand * band;
+            auto key = [band] (BandLayout::OscillatorSetting setting) { return BandLayout::oscillatorKey (band, setting); };
             const auto k = block + 11 * band;
-            set (depthLowBand + offset, (float) (k % 100) / 100.0f);
-            set (skewLowBand + offset, (float) (k % 37) / 36.0f);
-            set (waveshapeLowBand + offset, (float) ((k / 5) % 7) / 6.0f);
-            set (invertLowBand + offset, (float) ((k / 9) % 2));
+            set (key (BandLayout::depth), (float) (k % 100) / 100.0f);
+            set (key (BandLayout::skew), (float) (k % 37) / 36.0f);
+            set (key (BandLayout::waveshape), (float) ((k / 5) % 7) / 6.0f);
+            set (key (BandLayout::invert), (float) ((k / 9) % 2));
         }
     }
 

@@ -29,10 +29,10 @@ ReferenceBlockPath::ReferenceBlockPath (const audio_plugin::AudioPluginAudioProc
 {
     auto parameter = [this] (int key) { return processor.valueTreeState.getRawParameterValue (paramNames().at (key)); };
 
-    inputGainDecibels = parameter (inputGain);
-    outputGainDecibels = parameter (outputGain);
-    lowMidCrossover = parameter (lowMidCrossoverFreq);
-    midHighCrossover = parameter (midHighCrossoverFreq);
+    inputGainDecibels = parameter (ParamKey::inputGain);
+    outputGainDecibels = parameter (ParamKey::outputGain);
+    lowMidCrossover = parameter (ParamKey::lowMidCrossoverFreq);
+    midHighCrossover = parameter (ParamKey::midHighCrossoverFreq);
 
     for (int b = 0; b < numBands; ++b)
     {

@@ -246,18 +246,18 @@ TEST_F (EditorWindow, DoubleClickOnTheBannerTogglesTheAboutWindow)
 
 TEST_F (EditorWindow, DisplaysTakeTheStripsValuesOnTheFirstPassOfTheMessageLoop)
 {
-    setParameter (depthLowBand, 33.5f);
-    setParameter (skewLowBand, 70.0f);
-    setParameter (waveshapeLowBand, 2.0f);
-    setParameter (syncToHostLowBand, 0.0f);
-    setParameter (rateLowBand, 5.5f);
-    setParameter (relativePhaseLowBand, -90.0f);
-    setParameter (invertLowBand, 1.0f);
-    setParameter (depthMidBand, 12.0f);
-    setParameter (multiplierMidBand, 3.0f);
-    setParameter (waveshapeMidBand, 5.0f);
-    setParameter (depthHighBand, 0.0f);
-    setParameter (bypassedHighBand, 1.0f);
+    setParameter (ParamKey::depthLowBand, 33.5f);
+    setParameter (ParamKey::skewLowBand, 70.0f);
+    setParameter (ParamKey::waveshapeLowBand, 2.0f);
+    setParameter (ParamKey::syncToHostLowBand, 0.0f);
+    setParameter (ParamKey::rateLowBand, 5.5f);
+    setParameter (ParamKey::relativePhaseLowBand, -90.0f);
+    setParameter (ParamKey::invertLowBand, 1.0f);
+    setParameter (ParamKey::depthMidBand, 12.0f);
+    setParameter (ParamKey::multiplierMidBand, 3.0f);
+    setParameter (ParamKey::waveshapeMidBand, 5.0f);
+    setParameter (ParamKey::depthHighBand, 0.0f);
+    setParameter (ParamKey::bypassedHighBand, 1.0f);
 
     auto& window = openEditor();
     auto& scope = window.oscilloscopeWindow.oscilloscope;
@@ -294,7 +294,7 @@ TEST_F (EditorWindow, DisplaysTakeTheStripsValuesOnTheFirstPassOfTheMessageLoop)
     // From then on the frequency display follows the strips: a change from the host
     // reaches it through the high strip's message on the next pass.
     auto& frequencyDisplay = window.frequencyWindow.frequencyResponse;
-    setParameter (bypassedHighBand, 0.0f);
+    setParameter (ParamKey::bypassedHighBand, 0.0f);
     EXPECT_TRUE (showsHighBandGreyed (frequencyDisplay));
     testing_support::pumpMessages();
     EXPECT_FALSE (showsHighBandGreyed (frequencyDisplay));
@@ -302,10 +302,10 @@ TEST_F (EditorWindow, DisplaysTakeTheStripsValuesOnTheFirstPassOfTheMessageLoop)
 
 TEST_F (EditorWindow, OpeningAndClosingWritesNoParameterAndKeepsTheState)
 {
-    setParameter (depthMidBand, 40.0f);
-    setParameter (lowMidCrossoverFreq, 250.0f);
-    setParameter (soloHighBand, 1.0f);
-    setParameter (stackAllBands, 0.0f);
+    setParameter (ParamKey::depthMidBand, 40.0f);
+    setParameter (ParamKey::lowMidCrossoverFreq, 250.0f);
+    setParameter (ParamKey::soloHighBand, 1.0f);
+    setParameter (ParamKey::stackAllBands, 0.0f);
 
     ParameterWriteCounter counter;
     processor.addListener (&counter);
