@@ -75,8 +75,7 @@ void BlockPathAgainstReference (benchmark::State& state)
     juce::AudioBuffer<float> buffer (numChannels, blockSize);
     juce::MidiBuffer midi;
 
-    auto runStretch = [&] (auto&& processOneBlock)
-    {
+    auto runStretch = [&] (auto&& processOneBlock) {
         Clock::duration elapsed {};
 
         for (int i = 0; i < blocksPerStretch; ++i)

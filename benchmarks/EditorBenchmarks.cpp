@@ -77,8 +77,10 @@ private:
                 for (int i = 0; i < blockSize; ++i)
                 {
                     const auto t = (double) (sample + i) / sampleRate;
+                    // clang-format off
                     buffer.setSample (channel, i, (float) (0.3 * std::sin (juce::MathConstants<double>::twoPi * 220.0 * t)
                                                            + 0.1 * std::sin (juce::MathConstants<double>::twoPi * 3500.0 * t * (1 + channel))));
+                    // clang-format on
                 }
 
             processor.processBlock (buffer, midi);

@@ -31,15 +31,21 @@ long preemptions()
     return usage.ru_nivcsw;
 }
 
-enum Automation { still, depth, invert, skew, waveshape };
+enum Automation
+{
+    still,
+    depth,
+    invert,
+    skew,
+    waveshape
+};
 
 const char* const automationNames[] = { "still", "Depth", "Invert", "Skew", "Waveshape" };
 
 /** The normalised value an automation lane gives a band's setting in block k. */
 float automatedValue (Automation automation, int band, int k)
 {
-    const auto sweep = [k, band] (float from, float to)
-    {
+    const auto sweep = [k, band] (float from, float to) {
         const auto position = (k + 37 * band) % 200;
         const auto fraction = (float) (position < 100 ? position : 200 - position) / 100.0f;
         return from + (to - from) * fraction;
@@ -47,12 +53,12 @@ float automatedValue (Automation automation, int band, int k)
 
     switch (automation)
     {
-        case depth:     return sweep (0.2f, 1.0f);
-        case invert:    return (float) ((k + band) % 2);
-        case skew:      return sweep (0.0f, 1.0f);
+        case depth: return sweep (0.2f, 1.0f);
+        case invert: return (float) ((k + band) % 2);
+        case skew: return sweep (0.0f, 1.0f);
         case waveshape: return (float) ((k + 2 * band) % 7) / 6.0f;
         case still:
-        default:        return 0.0f;
+        default: return 0.0f;
     }
 }
 
@@ -60,12 +66,12 @@ BandLayout::OscillatorSetting automatedSetting (Automation automation)
 {
     switch (automation)
     {
-        case depth:     return BandLayout::depth;
-        case invert:    return BandLayout::invert;
-        case skew:      return BandLayout::skew;
+        case depth: return BandLayout::depth;
+        case invert: return BandLayout::invert;
+        case skew: return BandLayout::skew;
         case waveshape:
         case still:
-        default:        return BandLayout::waveshape;
+        default: return BandLayout::waveshape;
     }
 }
 
@@ -174,7 +180,10 @@ void automatedBlocks (benchmark::State& state)
 
 void automationCases (benchmark::internal::Benchmark* benchmark)
 {
-    const struct { int rate, block; } settings[] = { { 48000, 512 }, { 96000, 64 }, { 192000, 32 } };
+    const struct
+    {
+        int rate, block;
+    } settings[] = { { 48000, 512 }, { 96000, 64 }, { 192000, 32 } };
 
     for (const auto& setting : settings)
         for (int automation = still; automation <= waveshape; ++automation)

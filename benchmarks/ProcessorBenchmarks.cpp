@@ -120,17 +120,23 @@ juce::MemoryBlock manyProperties()
     return block;
 }
 
-enum StateKind { validState, randomBytes, damagedState, propertyHeavyState };
+enum StateKind
+{
+    validState,
+    randomBytes,
+    damagedState,
+    propertyHeavyState
+};
 
 juce::MemoryBlock stateBlock (StateKind kind)
 {
     switch (kind)
     {
-        case randomBytes:  return scrambled (juce::MemoryBlock (4096), 0);
+        case randomBytes: return scrambled (juce::MemoryBlock (4096), 0);
         case damagedState: return scrambled (savedState(), 64);
         case propertyHeavyState: return manyProperties();
         case validState:
-        default:           return savedState();
+        default: return savedState();
     }
 }
 

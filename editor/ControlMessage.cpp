@@ -10,8 +10,8 @@ constexpr juce::juce_wchar padding = 'x';
 constexpr int separatorWidth = 5, bandWidth = 5, nameWidth = 10, valueWidth = 10;
 
 // Band and name always fit their widths, so these positions hold in every message.
-constexpr int bandStart  = 0;
-constexpr int nameStart  = bandStart + bandWidth + separatorWidth;
+constexpr int bandStart = 0;
+constexpr int nameStart = bandStart + bandWidth + separatorWidth;
 constexpr int valueStart = nameStart + nameWidth + separatorWidth;
 
 juce::String unpadded (const juce::String& field)

@@ -15,9 +15,9 @@
 */
 struct ControlMessage
 {
-    juce::String band;   // "LOW", "MID", "HIGH", or empty when the sender is not a band strip
-    juce::String name;   // e.g. "DEPTH", "FOCUS"
-    juce::String value;  // e.g. "50", "1", "HIGH", or empty
+    juce::String band;  // "LOW", "MID", "HIGH", or empty when the sender is not a band strip
+    juce::String name;  // e.g. "DEPTH", "FOCUS"
+    juce::String value; // e.g. "50", "1", "HIGH", or empty
 
     /** The message text for the three fields. */
     static juce::String build (const juce::String& band, const juce::String& name, const juce::String& value);

@@ -176,8 +176,7 @@ void GlobalControls::resized()
         bandAreas[band] = { meterWidth + labelWidth + (float) band * bandWidth, 0.0f, bandWidth, height };
     outputFaderArea = { width - meterWidth, 0.0f, meterWidth, height };
 
-    auto place = [margin] (juce::Component& child, juce::Rectangle<float> area)
-    {
+    auto place = [margin] (juce::Component& child, juce::Rectangle<float> area) {
         child.setBounds ((int) (area.getX() + margin), (int) (area.getY() + margin),
                          juce::jmax (0, (int) (area.getWidth() - 2.0f * margin)),
                          juce::jmax (0, (int) (area.getHeight() - 2.0f * margin)));

@@ -89,8 +89,7 @@ void InputOutputGain::buildMeterImage (juce::Rectangle<float> area)
 
     const auto centre = area.getY() + area.getHeight() * 0.5f;
 
-    auto cutWindow = [this] (float columnCentreX, float top)
-    {
+    auto cutWindow = [this] (float columnCentreX, float top) {
         segmentPositions.push_back (top + segmentHeight);
         const auto window = juce::Rectangle<float> (columnCentreX - segmentWidth * 0.5f, top,
                                                     segmentWidth, segmentHeight);
@@ -155,8 +154,7 @@ void InputOutputGain::updateLevels()
         levelRight = 0.0f;
     }
 
-    const auto heightFor = [this] (float levelDb)
-    {
+    const auto heightFor = [this] (float levelDb) {
         return snapToSegmentEdge ((levelDb - minimumLevelDb) / -minimumLevelDb * meterArea.getHeight());
     };
 

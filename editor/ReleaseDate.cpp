@@ -9,9 +9,11 @@ constexpr std::time_t shownZoneOffsetSeconds = -5 * 60 * 60;
 
 int monthNumber (const juce::String& name)
 {
+    // clang-format off
     static const std::map<juce::String, int> months { { "Jan", 1 }, { "Feb", 2 }, { "Mar", 3 }, { "Apr", 4 },
                                                       { "May", 5 }, { "Jun", 6 }, { "Jul", 7 }, { "Aug", 8 },
                                                       { "Sep", 9 }, { "Oct", 10 }, { "Nov", 11 }, { "Dec", 12 } };
+    // clang-format on
     const auto found = months.find (name);
     return found != months.end() ? found->second : 0;
 }

@@ -46,7 +46,7 @@ void TopBanner::paint (juce::Graphics& g)
     if (companyTitleImage.isValid())
     {
         const auto titleWidth = static_cast<float> (companyTitleImage.getWidth())
-                                / static_cast<float> (companyTitleImage.getHeight()) * height;
+                              / static_cast<float> (companyTitleImage.getHeight()) * height;
         refreshScaledCopy (scaledCompanyTitle, companyTitleScale, companyTitleImage, titleWidth, height, scale);
 
         if (scaledCompanyTitle.isValid())
@@ -59,7 +59,7 @@ void TopBanner::paint (juce::Graphics& g)
     {
         const auto titleHeight = pluginTitleHeightRatio * height;
         const auto titleWidth = static_cast<float> (pluginTitleImage.getWidth())
-                                / static_cast<float> (pluginTitleImage.getHeight()) * titleHeight;
+                              / static_cast<float> (pluginTitleImage.getHeight()) * titleHeight;
         refreshScaledCopy (scaledPluginTitle, pluginTitleScale, pluginTitleImage, titleWidth, titleHeight, scale);
 
         if (scaledPluginTitle.isValid())

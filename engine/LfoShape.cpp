@@ -53,12 +53,12 @@ int LfoShape::getEntryCost() const noexcept
     switch (waveshape)
     {
         case rampDown:
-        case rampUp:   return fades != nullptr ? costOfCheapEntry : costOfSoftStepEntry;
-        case square:   return costOfSoftStepEntry;
+        case rampUp: return fades != nullptr ? costOfCheapEntry : costOfSoftStepEntry;
+        case square: return costOfSoftStepEntry;
         case sine:
         case hills:
-        case valleys:  return costOfSineEntry;
-        default:       return costOfCheapEntry;
+        case valleys: return costOfSineEntry;
+        default: return costOfCheapEntry;
     }
 }
 
@@ -69,13 +69,13 @@ float LfoShape::getEntry (int index, int& work) const
     switch (waveshape)
     {
         case rampDown:
-        case rampUp:   return rampEntry (index);
-        case square:   return squareEntry (index);
+        case rampUp: return rampEntry (index);
+        case square: return squareEntry (index);
         case triangle: return triangleEntry (index);
-        case sine:     return sineEntry (index);
-        case hills:    return (float) (hillsEntry (index) * amplitude);
-        case valleys:  return (float) ((1.0 - hillsEntry (index)) * amplitude);
-        default:       return 0.0f;
+        case sine: return sineEntry (index);
+        case hills: return (float) (hillsEntry (index) * amplitude);
+        case valleys: return (float) ((1.0 - hillsEntry (index)) * amplitude);
+        default: return 0.0f;
     }
 }
 
@@ -85,8 +85,8 @@ float LfoShape::rampEntry (int index) const
     const auto i = (float) index;
     const auto fade = fades != nullptr ? fades[index] : edgeFade (index, c);
     const auto value = waveshape == rampDown
-                           ? (i < (float) a ? (1.0f - (i / aF) * 0.5f) * fade : (0.5f - ((i - (float) a) / bF) * 0.5f) * fade)
-                           : (i < (float) a ? (i / aF) * 0.5f * fade : ((i - (float) a) * 0.5f / bF + 0.5f) * fade);
+                         ? (i < (float) a ? (1.0f - (i / aF) * 0.5f) * fade : (0.5f - ((i - (float) a) / bF) * 0.5f) * fade)
+                         : (i < (float) a ? (i / aF) * 0.5f * fade : ((i - (float) a) * 0.5f / bF + 0.5f) * fade);
     return value * amplitude;
 }
 

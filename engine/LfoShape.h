@@ -8,7 +8,17 @@
 class LfoShape
 {
 public:
-    enum Waveshape { rampDown, rampUp, square, triangle, sine, hills, valleys, numWaveshapes };
+    enum Waveshape
+    {
+        rampDown,
+        rampUp,
+        square,
+        triangle,
+        sine,
+        hills,
+        valleys,
+        numWaveshapes
+    };
 
     /** The relative work of an entry (see getEntry); a cycle's normalisation
         costs one unit per entry. */

@@ -45,8 +45,7 @@ int BandLayout::bandIndexOf (const juce::String& name)
 
 const std::map<int, juce::String>& paramNames()
 {
-    static const std::map<int, juce::String> names = []
-    {
+    static const std::map<int, juce::String> names = [] {
         std::map<int, juce::String> m;
         m[ParamKey::inputGain] = "Input Gain";
         m[ParamKey::outputGain] = "Output Gain";

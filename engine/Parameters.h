@@ -106,8 +106,8 @@ constexpr int oscillatorKey (int band, OscillatorSetting setting) noexcept
 constexpr int bandOfOscillatorKey (int key) noexcept
 {
     return key >= oscillatorKey (0, waveshape) && key < oscillatorKey (numBands, waveshape)
-               ? (key - ParamKey::waveshapeLowBand) / numOscillatorSettings
-               : -1;
+             ? (key - ParamKey::waveshapeLowBand) / numOscillatorSettings
+             : -1;
 }
 
 /** The index of a band name, or -1 for any other text. */

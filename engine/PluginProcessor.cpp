@@ -426,8 +426,7 @@ void AudioPluginAudioProcessor::updateParametersForBlock (int numSamples)
     }
 
     const auto maxCutoff = (float) (maxCrossoverFraction * (sampleRate > 0.0 ? sampleRate : fallbackSampleRate));
-    auto cutoff = [maxCutoff] (const juce::AudioParameterFloat& parameter)
-    {
+    auto cutoff = [maxCutoff] (const juce::AudioParameterFloat& parameter) {
         const auto hz = parameter.get();
         return std::isfinite (hz) ? juce::jmin (juce::jmax (hz, minCrossoverHz), maxCutoff) : minCrossoverHz;
     };
@@ -542,8 +541,8 @@ void AudioPluginAudioProcessor::applyLfos()
 
     for (size_t band = 0; band < bandBuffers.size(); ++band)
         modulatedChannels[band] = bandOutputs[band].bypassedParam->get()
-                                      ? 0
-                                      : juce::jmin (getTotalNumInputChannels(), bandBuffers[band].getNumChannels());
+                                    ? 0
+                                    : juce::jmin (getTotalNumInputChannels(), bandBuffers[band].getNumChannels());
 
     // The three phases advance side by side over a stretch of samples, and
     // each band then takes its gains in a plain loop per channel.
@@ -625,14 +624,13 @@ void AudioPluginAudioProcessor::updateMeters (int leftMeter, int rightMeter, con
             sums[0] += samples[i] * samples[i];
     }
 
-    auto update = [&] (int meter, int channel)
-    {
+    auto update = [&] (int meter, int channel) {
         auto& level = rmsLevels[(size_t) meter];
         level.skip (numSamples);
 
         const auto rms = channel < numMeasured && numSamples > 0
-                             ? (float) std::sqrt (sums[(size_t) channel] / numSamples)
-                             : 0.0f;
+                           ? (float) std::sqrt (sums[(size_t) channel] / numSamples)
+                           : 0.0f;
         const auto decibels = rms > 0.0f ? juce::jmax (20.0f * std::log10 (rms), meterFloorDb) : meterFloorDb;
 
         // Rise at once, fall over the meters' ramp.

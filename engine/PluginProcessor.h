@@ -112,7 +112,14 @@ public:
     juce::AudioParameterChoice* fftPickoffPointParam = nullptr;
 
 private:
-    enum Meter { inputLeft, inputRight, outputLeft, outputRight, numMeters };
+    enum Meter
+    {
+        inputLeft,
+        inputRight,
+        outputLeft,
+        outputRight,
+        numMeters
+    };
 
     std::array<juce::LinearSmoothedValue<float>, numMeters> rmsLevels;
     std::array<std::atomic<float>, numMeters> meterReadouts {};

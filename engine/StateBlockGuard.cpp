@@ -33,7 +33,12 @@ class Walker
 public:
     Walker (const uint8_t* bytes, size_t size) : data (bytes), end (bytes + size) {}
 
-    enum class Tree { refused, invalid, valid };
+    enum class Tree
+    {
+        refused,
+        invalid,
+        valid
+    };
 
     Tree readTree (int depth)
     {
@@ -151,9 +156,9 @@ private:
 
         switch (readByte())
         {
-            case markerInt:       skip (4); return true;
+            case markerInt: skip (4); return true;
             case markerInt64:
-            case markerDouble:    skip (8); return true;
+            case markerDouble: skip (8); return true;
             case markerBoolTrue:
             case markerBoolFalse: return true;
 

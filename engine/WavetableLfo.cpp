@@ -73,14 +73,14 @@ void WavetableLfo::regenerate (double sampleRate, double hostBpm)
 
 void WavetableLfo::readParameters()
 {
-    if (rateParam != nullptr)          rateHz = rateParam->get();
+    if (rateParam != nullptr) rateHz = rateParam->get();
     if (relativePhaseParam != nullptr) phaseDegrees = relativePhaseParam->get();
-    if (depthParam != nullptr)         depth = depthParam->get();
-    if (skewParam != nullptr)          skew = skewParam->get();
-    if (invertParam != nullptr)        invert = invertParam->get() ? 1 : 0;
-    if (syncParam != nullptr)          sync = syncParam->get();
-    if (multiplierParam != nullptr)    multiplierIndex = multiplierParam->getIndex();
-    if (waveshapeParam != nullptr)     waveshape = waveshapeParam->getIndex();
+    if (depthParam != nullptr) depth = depthParam->get();
+    if (skewParam != nullptr) skew = skewParam->get();
+    if (invertParam != nullptr) invert = invertParam->get() ? 1 : 0;
+    if (syncParam != nullptr) sync = syncParam->get();
+    if (multiplierParam != nullptr) multiplierIndex = multiplierParam->getIndex();
+    if (waveshapeParam != nullptr) waveshape = waveshapeParam->getIndex();
 }
 
 LfoShape WavetableLfo::currentShape (double sampleRate) const
@@ -218,10 +218,10 @@ void WavetableLfo::continueBuild (int numSamples)
     {
         switch (stage)
         {
-            case Stage::shape:         buildShape (work, budget); break;
-            case Stage::inversion:     invertShape (work, budget); break;
+            case Stage::shape: buildShape (work, budget); break;
+            case Stage::inversion: invertShape (work, budget); break;
             case Stage::normalisation: normaliseShape (work, budget); break;
-            case Stage::idle:          break;
+            case Stage::idle: break;
         }
     }
 }

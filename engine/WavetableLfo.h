@@ -54,14 +54,14 @@ public:
     /** Every step-th raw value, starting with the first and ending with the last. */
     const juce::Array<float>& getDisplayTable (int step);
 
-    void setWaveshape (int newWaveshape)          { waveshape = newWaveshape; }
-    void setInvert (bool shouldInvert)            { invert = shouldInvert ? 1 : 0; }
-    void setDepth (float newDepth)                { depth = newDepth; }
-    void setSkew (float newSkew)                  { skew = newSkew; }
-    void setSync (bool shouldSync)                { sync = shouldSync; }
-    void setMultiplierIndex (int newIndex)        { multiplierIndex = newIndex; }
-    void setPhaseDegrees (float newPhaseDegrees)  { phaseDegrees = newPhaseDegrees; }
-    void setRate (float newRateHz)                { rateHz = newRateHz; }
+    void setWaveshape (int newWaveshape) { waveshape = newWaveshape; }
+    void setInvert (bool shouldInvert) { invert = shouldInvert ? 1 : 0; }
+    void setDepth (float newDepth) { depth = newDepth; }
+    void setSkew (float newSkew) { skew = newSkew; }
+    void setSync (bool shouldSync) { sync = shouldSync; }
+    void setMultiplierIndex (int newIndex) { multiplierIndex = newIndex; }
+    void setPhaseDegrees (float newPhaseDegrees) { phaseDegrees = newPhaseDegrees; }
+    void setRate (float newRateHz) { rateHz = newRateHz; }
 
     juce::AudioParameterFloat* skewParam = nullptr;
     juce::AudioParameterFloat* depthParam = nullptr;
@@ -107,7 +107,13 @@ public:
     static constexpr float maxSkew = 87.5f;
 
 private:
-    enum class Stage { idle, shape, inversion, normalisation };
+    enum class Stage
+    {
+        idle,
+        shape,
+        inversion,
+        normalisation
+    };
 
     void readParameters();
     LfoShape currentShape (double sampleRate) const;

@@ -51,8 +51,7 @@ float log2Span()
 FrequencyResponse::FrequencyResponse (juce::AudioProcessorValueTreeState& state)
     : valueTreeState (state)
 {
-    auto setUpHandle = [this] (juce::Slider& handle, juce::Slider::SliderStyle style)
-    {
+    auto setUpHandle = [this] (juce::Slider& handle, juce::Slider::SliderStyle style) {
         handle.setSliderStyle (style);
         handle.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
         handle.setRange (0.0, 1.0, positionInterval);
@@ -63,8 +62,7 @@ FrequencyResponse::FrequencyResponse (juce::AudioProcessorValueTreeState& state)
     };
 
     // Each cursor lies directly behind its handle, so a handle placed over it takes the mouse.
-    auto setUpCursor = [this] (Cursor& marker, juce::Slider& handle, const juce::String& name)
-    {
+    auto setUpCursor = [this] (Cursor& marker, juce::Slider& handle, const juce::String& name) {
         marker.setName (name);
         addAndMakeVisible (marker);
         marker.addMouseListener (this, true);
@@ -127,8 +125,7 @@ FrequencyResponse::FrequencyResponse (juce::AudioProcessorValueTreeState& state)
 
 void FrequencyResponse::attachSliders()
 {
-    auto attach = [this] (int key, juce::Slider& slider)
-    {
+    auto attach = [this] (int key, juce::Slider& slider) {
         return std::make_unique<SliderAttachment> (valueTreeState, paramNames().at (key), slider);
     };
 
@@ -182,8 +179,8 @@ juce::Range<float> FrequencyResponse::bandEdges (int band) const noexcept
 {
     switch (band)
     {
-        case 0:  return { plotArea.getX(), lowCrossoverX };
-        case 1:  return { lowCrossoverX, highCrossoverX };
+        case 0: return { plotArea.getX(), lowCrossoverX };
+        case 1: return { lowCrossoverX, highCrossoverX };
         default: return { highCrossoverX, plotArea.getRight() };
     }
 }
@@ -282,8 +279,7 @@ void FrequencyResponse::updateGeometry()
     lowCrossoverX = frequencyToX (lowCrossoverHz);
     highCrossoverX = frequencyToX (highCrossoverHz);
 
-    auto crossoverBounds = [this] (float x, bool shown)
-    {
+    auto crossoverBounds = [this] (float x, bool shown) {
         return shown ? juce::Rectangle<int> ((int) (x - (float) crossoverCursorWidth * 0.5f), (int) plotArea.getY(),
                                              crossoverCursorWidth, (int) plotArea.getHeight())
                      : juce::Rectangle<int>();
@@ -301,10 +297,10 @@ void FrequencyResponse::updateGeometry()
         const auto cursorWidth = gainCursorShare * edges.getLength();
 
         gainCursors[(size_t) band].setBounds (isHidden (band)
-            ? juce::Rectangle<int>()
-            : juce::Rectangle<int> ((int) (edges.getStart() + edges.getLength() * 0.5f - cursorWidth * 0.5f),
-                                    (int) (bandTopY[(size_t) band] - (float) gainCursorHeight * 0.5f),
-                                    (int) cursorWidth, gainCursorHeight));
+                                                  ? juce::Rectangle<int>()
+                                                  : juce::Rectangle<int> ((int) (edges.getStart() + edges.getLength() * 0.5f - cursorWidth * 0.5f),
+                                                                          (int) (bandTopY[(size_t) band] - (float) gainCursorHeight * 0.5f),
+                                                                          (int) cursorWidth, gainCursorHeight));
     }
 
     placeFrequencyLabels();
@@ -318,8 +314,7 @@ void FrequencyResponse::placeFrequencyLabels()
     const auto leftLimit = (int) (plotArea.getX() + (float) labelMargin);
     const auto rightLimit = (int) (plotArea.getRight() - (float) (FreqLabel::width + labelMargin));
 
-    auto centredOn = [&] (const Cursor& marker)
-    {
+    auto centredOn = [&] (const Cursor& marker) {
         auto x = marker.getX() + marker.getWidth() / 2 - FreqLabel::width / 2;
 
         if (plotArea.getX() + (float) labelMargin >= (float) x)
@@ -350,8 +345,7 @@ void FrequencyResponse::placeFrequencyLabels()
     }
 
     // A label never lies under the area kept clear, where it could not be clicked.
-    auto boundsAt = [this] (int x)
-    {
+    auto boundsAt = [this] (int x) {
         const juce::Rectangle<int> bounds (x, labelTop, FreqLabel::width, FreqLabel::height);
         return bounds.intersects (labelKeepOut) ? bounds.withY (labelKeepOut.getBottom() + labelTop) : bounds;
     };
@@ -405,16 +399,14 @@ void FrequencyResponse::handleHover (const juce::MouseEvent& e)
 
 void FrequencyResponse::hoverAt (std::optional<juce::Point<int>> mouse)
 {
-    auto hover = [&] (Cursor& marker, juce::Slider& handle, auto handleBoundsAtMouse)
-    {
+    auto hover = [&] (Cursor& marker, juce::Slider& handle, auto handleBoundsAtMouse) {
         const auto over = mouse.has_value() && marker.getBounds().contains (*mouse);
         handle.setBounds (over ? handleBoundsAtMouse (*mouse) : juce::Rectangle<int>());
         marker.setHovered (over);
     };
 
     // A crossover handle is a thin strip across the whole plot at the mouse.
-    auto crossoverHandle = [this] (juce::Point<int> at)
-    {
+    auto crossoverHandle = [this] (juce::Point<int> at) {
         return juce::Rectangle<int> ((int) plotArea.getX(), at.y, (int) plotArea.getWidth(), handleThickness);
     };
 
@@ -428,8 +420,7 @@ void FrequencyResponse::hoverAt (std::optional<juce::Point<int>> mouse)
         const auto top = gainToY ((float) slider.getMaximum()) - (float) handleThickness;
         const auto bottom = gainToY ((float) slider.getMinimum()) + (float) handleThickness;
 
-        hover (gainCursors[(size_t) band], slider, [&] (juce::Point<int> at)
-        {
+        hover (gainCursors[(size_t) band], slider, [&] (juce::Point<int> at) {
             return juce::Rectangle<int> (at.x, (int) top, handleThickness, (int) (bottom - top));
         });
     }

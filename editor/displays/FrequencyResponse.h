@@ -50,7 +50,11 @@ struct FrequencyResponse : public juce::Component,
     void actionListenerCallback (const juce::String& message) override;
 
 private:
-    enum class Crossover { low, high };
+    enum class Crossover
+    {
+        low,
+        high
+    };
 
     void sliderValueChanged (juce::Slider*) override;
 

@@ -89,7 +89,8 @@ void OptionsMenu::layoutRows()
 
     // Closed, the list area has no height and every row shrinks to nothing.
     list.performLayout (juce::Rectangle<int> (0, buttonHeight, getWidth(),
-                                              juce::jmax (getHeight() - buttonHeight, 0)).toFloat());
+                                              juce::jmax (getHeight() - buttonHeight, 0))
+                            .toFloat());
 }
 
 void OptionsMenu::mouseEnter (const juce::MouseEvent&)

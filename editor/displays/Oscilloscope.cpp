@@ -107,7 +107,7 @@ void Oscilloscope::layoutStacked()
 
         const auto bottom = top + rowHeight;
         channel->setBounds (juce::Rectangle<int>::leftTopRightBottom (channelArea.getX(), (int) top,
-                                                                     channelArea.getRight(), (int) bottom));
+                                                                      channelArea.getRight(), (int) bottom));
         top = bottom + (channel != &highChannel ? gap : 0.0);
     }
 }

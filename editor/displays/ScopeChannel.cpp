@@ -73,14 +73,14 @@ bool ScopeChannel::applyOscillatorSetting (const ControlMessage& message)
     const auto& name = message.name;
     const auto real = (float) message.getDouble();
 
-    if (name == "WAVESHAPE")   lfo.setWaveshape (message.getInt());
-    else if (name == "DEPTH")  lfo.setDepth (real);
-    else if (name == "SKEW")   lfo.setSkew (real);
-    else if (name == "PHASE")  lfo.setPhaseDegrees (real);
+    if (name == "WAVESHAPE") lfo.setWaveshape (message.getInt());
+    else if (name == "DEPTH") lfo.setDepth (real);
+    else if (name == "SKEW") lfo.setSkew (real);
+    else if (name == "PHASE") lfo.setPhaseDegrees (real);
     else if (name == "RHYTHM") lfo.setMultiplierIndex (message.getInt());
-    else if (name == "RATE")   lfo.setRate (real);
+    else if (name == "RATE") lfo.setRate (real);
     else if (name == "INVERT") lfo.setInvert (message.getFlag());
-    else if (name == "SYNC")   lfo.setSync (message.getFlag());
+    else if (name == "SYNC") lfo.setSync (message.getFlag());
     else return false;
 
     return true;
@@ -227,8 +227,7 @@ void ScopeChannel::buildWaveformPaths()
     const auto entriesPerPixel = (float) n * cyclesPerBeat / pixelsPerBeat;
     const auto phaseEntries = lfo.phaseOffset / (float) (WavetableLfo::tableDivisor * decimation);
 
-    auto valueAt = [&] (double i)
-    {
+    auto valueAt = [&] (double i) {
         const auto position = std::fmod ((double) (entriesPerPixel * (float) i + phaseEntries), (double) n);
         return std::isfinite (position) && position >= 0.0 ? displayValues[(int) position] : 0.0f;
     };

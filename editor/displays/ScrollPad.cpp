@@ -238,8 +238,7 @@ void ScrollPad::paint (juce::Graphics& g)
     const auto halfSpan = (float) maxWindowWidth * 0.5f;
     const auto padCentre = (float) getWidth() * 0.5f;
 
-    auto strokeType = [] (float thickness)
-    {
+    auto strokeType = [] (float thickness) {
         return juce::PathStrokeType (thickness, juce::PathStrokeType::beveled, juce::PathStrokeType::rounded);
     };
 

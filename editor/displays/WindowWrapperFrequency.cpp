@@ -115,8 +115,7 @@ bool WindowWrapperFrequency::computeSpectrum()
 
     auto changed = false;
 
-    auto binAt = [binsPerHz] (double index)
-    {
+    auto binAt = [binsPerHz] (double index) {
         return FrequencyResponse::proportionToFrequency (index / numDisplayValues) * binsPerHz;
     };
 
@@ -171,8 +170,7 @@ void WindowWrapperFrequency::drawSpectrum (juce::Graphics& g, juce::Rectangle<fl
         spectrumPoints.set (i, bottom - *std::max_element (from, to) * area.getHeight());
     }
 
-    auto pointAt = [&] (int k)
-    {
+    auto pointAt = [&] (int k) {
         return juce::Point<float> (area.getX() + curveInset + (float) k * (area.getWidth() - 2.0f * curveInset) / (float) (n - 1),
                                    spectrumPoints[k] - curveInset);
     };

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/displays/Oscilloscope.h"
 #include "editor/displays/OptionsMenu.h"
+#include "editor/displays/Oscilloscope.h"
 #include "engine/PluginProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

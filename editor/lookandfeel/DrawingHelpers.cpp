@@ -75,7 +75,10 @@ void drawShadowRings (juce::Graphics& g, juce::Rectangle<float> outer, int ringC
 
 void drawPanelBorder (juce::Graphics& g, juce::Colour colour, juce::Rectangle<float> area)
 {
-    struct Ring { float cornerSize, brightness; };
+    struct Ring
+    {
+        float cornerSize, brightness;
+    };
     static constexpr Ring rings[] { { 1.0f, 1.0f }, { 2.0f, 0.8f }, { 2.0f, 0.6f }, { 2.0f, 0.3f } };
 
     for (size_t i = 0; i < std::size (rings); ++i)

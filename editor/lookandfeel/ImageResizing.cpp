@@ -31,7 +31,7 @@ struct Kernel
     Kernel (int sourceSize, int targetSize)
     {
         const auto scale = (float) targetSize / (float) sourceSize;
-        const auto stretch = juce::jmax (1.0f, 1.0f / scale);  // widened when shrinking: a low-pass at the new rate
+        const auto stretch = juce::jmax (1.0f, 1.0f / scale); // widened when shrinking: a low-pass at the new rate
         const auto support = (float) lanczosLobes * stretch;
         tapsPerSample = (int) std::ceil (2.0f * support) + 1;
         sources.resize ((size_t) targetSize * (size_t) tapsPerSample);
@@ -64,9 +64,9 @@ struct Kernel
 /** Where the samples of one axis lie in an interleaved float buffer. */
 struct Layout
 {
-    int size;         // samples along the axis
-    int sampleStep;   // floats from one sample to the next along the axis
-    int lineStep;     // floats from one line to the next across the axis
+    int size;       // samples along the axis
+    int sampleStep; // floats from one sample to the next along the axis
+    int lineStep;   // floats from one line to the next across the axis
 };
 
 /** Resamples every line of an interleaved buffer along one axis, each channel on its own. */
@@ -103,11 +103,11 @@ int channelCount (juce::Image::PixelFormat format)
 {
     switch (format)
     {
-        case juce::Image::ARGB:          return 4;
-        case juce::Image::RGB:           return 3;
+        case juce::Image::ARGB: return 4;
+        case juce::Image::RGB: return 3;
         case juce::Image::SingleChannel: return 1;
         case juce::Image::UnknownFormat:
-        default:                         return 0;
+        default: return 0;
     }
 }
 

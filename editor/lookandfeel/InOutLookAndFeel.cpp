@@ -5,7 +5,7 @@
 namespace
 {
 constexpr float trackThickness = 6.0f;
-constexpr float trackEndInset = 10.0f;  // the track stops short of both ends
+constexpr float trackEndInset = 10.0f;   // the track stops short of both ends
 constexpr float knobTravelInset = 25.0f; // the knob's centre stays this far from both ends
 } // namespace
 

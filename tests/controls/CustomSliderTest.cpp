@@ -11,7 +11,7 @@
 
 namespace
 {
-constexpr int stripSliderWidth = 187;  // a slider row of a band strip in the editor
+constexpr int stripSliderWidth = 187; // a slider row of a band strip in the editor
 constexpr int stripSliderHeight = 20;
 const juce::Colour trackColour { 0xFF222222 };
 
@@ -40,7 +40,11 @@ struct CustomSliderTest : public ::testing::Test
 
 TEST (CustomSliderLayout, LabelTakesTheRightHandPartAndTheBarTheRestLessAGap)
 {
-    struct Case { int width, height; juce::Rectangle<int> label, bar; };
+    struct Case
+    {
+        int width, height;
+        juce::Rectangle<int> label, bar;
+    };
 
     const Case cases[] {
         { 100, 20, { 78, 0, 22, 20 }, { 0, 0, 77, 20 } },
@@ -62,14 +66,19 @@ TEST_F (CustomSliderTest, TypedTextSetsTheValueWithinTheRangeAndTheLabelShowsThe
 {
     const auto manyNines = juce::String::repeatedString ("9", 400);
 
-    struct Case { juce::String typed; double value; juce::String shown; };
+    struct Case
+    {
+        juce::String typed;
+        double value;
+        juce::String shown;
+    };
 
     const Case cases[] {
         { "12.5 Hz", 12.5, "12.5 Hz" },
         { "abc", 3.0, "3 Hz" },
         { "250", 100.0, "100 Hz" },
         { "-7", 0.0, "0 Hz" },
-        { manyNines, 100.0, "100 Hz" },         // reads as infinity
+        { manyNines, 100.0, "100 Hz" }, // reads as infinity
         { "-" + manyNines, 0.0, "0 Hz" },
         { juce::String::fromUTF8 ("45\xc2\xb0"), 45.0, "45 Hz" }, // characters beyond ASCII stay
     };
@@ -88,7 +97,12 @@ TEST_F (CustomSliderTest, TypedTextSetsTheValueWithinTheRangeAndTheLabelShowsThe
 
 TEST_F (CustomSliderTest, ValueLabelShowsSixSignificantDigitsAndTheSuffix)
 {
-    struct Case { double value; juce::String suffix; juce::String shown; };
+    struct Case
+    {
+        double value;
+        juce::String suffix;
+        juce::String shown;
+    };
 
     const Case cases[] {
         { 0.333333333, "%", "0.333333%" },
@@ -115,7 +129,7 @@ TEST_F (CustomSliderTest, LabelFontShrinksInStepsUntilTheTextFits)
     EXPECT_EQ (initialFont.getTypefaceName(), Fonts::helveticaTypefaceName());
     EXPECT_TRUE (initialFont.isBold());
 
-    customSlider.setSize (60, stripSliderHeight);  // a 13-pixel label
+    customSlider.setSize (60, stripSliderHeight); // a 13-pixel label
     customSlider.setStandardStyle (" Hz and far too much text");
 
     const auto font = customSlider.valueLabel.getFont();
@@ -130,7 +144,12 @@ TEST_F (CustomSliderTest, BarFillsFromTheLeftOrFromTheCentre)
     // the centre style, or for a value past it in the standard style.
     const auto probe = juce::Point<int> (36, stripSliderHeight / 2);
 
-    struct Case { bool centre; double value; bool filled; };
+    struct Case
+    {
+        bool centre;
+        double value;
+        bool filled;
+    };
 
     const Case cases[] {
         { false, 0.0, false },
@@ -161,8 +180,7 @@ TEST_F (CustomSliderTest, BarFillsFromTheLeftOrFromTheCentre)
 TEST_F (CustomSliderTest, FullValueReachesTheLastColumnOfTheBar)
 {
     // The bar is 144 wide and its track inset by one pixel, so column 142 is the last.
-    const auto lastColumn = [this] (double value)
-    {
+    const auto lastColumn = [this] (double value) {
         customSlider.slider.setValue (value, juce::dontSendNotification);
         return testing_support::renderComponent (customSlider, stripSliderWidth, stripSliderHeight).getPixelAt (142, 10);
     };
@@ -175,13 +193,18 @@ TEST (SliderBarTrack, ValueEdgeSpansTheTrackAndAnEmptyTrackHasNone)
 {
     // JUCE hands a bar slider its bounds inset by one pixel, and the value's pixel
     // position between the track's left and right edges.
-    struct Case { juce::Rectangle<int> track; float sliderPos; std::optional<float> edge; };
+    struct Case
+    {
+        juce::Rectangle<int> track;
+        float sliderPos;
+        std::optional<float> edge;
+    };
 
     const Case cases[] {
-        { { 1, 1, 142, 18 }, 143.0f, 1.0f + 141.0f * (143.0f / 142.0f) },  // the last column
+        { { 1, 1, 142, 18 }, 143.0f, 1.0f + 141.0f * (143.0f / 142.0f) }, // the last column
         { { 1, 1, 142, 18 }, 72.0f, 1.0f + 141.0f * (72.0f / 142.0f) },
         { { 1, 1, 1, 18 }, 2.0f, 1.0f },
-        { { 1, 1, 0, 18 }, 1.0f, std::nullopt },                          // a slider 2 pixels wide
+        { { 1, 1, 0, 18 }, 1.0f, std::nullopt }, // a slider 2 pixels wide
         { { 1, 1, 142, 0 }, 143.0f, std::nullopt },
     };
 
@@ -203,8 +226,10 @@ TEST (SliderBarTrack, ValueEdgeSpansTheTrackAndAnEmptyTrackHasNone)
 
 TEST_F (CustomSliderTest, EmptyAndTinySizesDrawWithoutFailing)
 {
+    // clang-format off
     const juce::Rectangle<int> sizes[] { { 0, 0, 0, 0 }, { 0, 0, 2, 20 }, { 0, 0, 3, 20 }, { 0, 0, 4, 2 },
                                          { 0, 0, 187, 0 }, { 0, 0, 187, 1 }, { 0, 0, 1, 1 } };
+    // clang-format on
 
     for (const auto centre : { false, true })
     {
@@ -228,7 +253,14 @@ TEST_F (CustomSliderTest, EmptyAndTinySizesDrawWithoutFailing)
 
 TEST_F (CustomSliderTest, BarShowsTheBandColourFromItsOriginToTheValueAndTheLabelSitsInItsBox)
 {
-    struct Case { const char* name; bool centre; int band; double value; const char* suffix; };
+    struct Case
+    {
+        const char* name;
+        bool centre;
+        int band;
+        double value;
+        const char* suffix;
+    };
 
     const Case cases[] {
         { "slider_standard_low_depth", false, 0, 62.0, "%" },

@@ -15,7 +15,12 @@ const juce::Point<int> faceProbe { 5, 5 };
 
 TEST (CustomToggle, FaceShowsTheBandColourWhenOnAndBlackWhenOff)
 {
-    struct Case { int band; bool on; juce::Colour face; };
+    struct Case
+    {
+        int band;
+        bool on;
+        juce::Colour face;
+    };
 
     const Case cases[] {
         { 0, true, BandColours::low },
@@ -78,7 +83,14 @@ TEST (CustomToggle, EmptyAndTinySizesDrawWithoutFailing)
 
 TEST (CustomToggle, EachSizeShowsItsFaceAndTheCaptionCentredOnIt)
 {
-    struct Case { const char* name; int band; const char* caption; bool on; int width, height; };
+    struct Case
+    {
+        const char* name;
+        int band;
+        const char* caption;
+        bool on;
+        int width, height;
+    };
 
     const Case cases[] {
         { "toggle_inv_low_on", 0, "INV", true, invertWidth, invertHeight },

@@ -49,7 +49,11 @@ int countPixels (const juce::Image& image, juce::Colour colour)
 
 TEST (ComboLookAndFeels, BoxShowsTheBandColourOverItsFillWidth)
 {
-    struct Case { int band; juce::Colour colour; };
+    struct Case
+    {
+        int band;
+        juce::Colour colour;
+    };
 
     for (const auto& c : { Case { 0, BandColours::low }, Case { 1, BandColours::mid }, Case { 2, BandColours::high } })
     {
@@ -72,7 +76,10 @@ TEST (ComboLookAndFeels, BoxShowsTheBandColourOverItsFillWidth)
 
 TEST (ComboLookAndFeels, RhythmBoxLeavesTheRightSevenThirtiethsUnpainted)
 {
-    struct Case { int width, filled; };
+    struct Case
+    {
+        int width, filled;
+    };
 
     for (const auto& c : { Case { 80, 62 }, Case { 60, 46 } })
     {
@@ -112,7 +119,11 @@ TEST (ComboLookAndFeels, EmptyAndTinySizesDrawWithoutFailing)
 
 TEST (ButtonOptionsLookAndFeel, FaceIsWhiteAndLightGreyOnlyWhilePressed)
 {
-    struct Case { juce::Button::ButtonState state; juce::Colour face; };
+    struct Case
+    {
+        juce::Button::ButtonState state;
+        juce::Colour face;
+    };
 
     const Case cases[] {
         { juce::Button::buttonNormal, juce::Colours::white },

@@ -25,6 +25,8 @@ struct Step
     std::vector<Setting> settings;
 };
 
+// The table is laid out by hand, one step to a row.
+// clang-format off
 const Step steps[] = {
     { "synced bands, gains ramping",
       { { ParamKey::inputGain, -6.0f }, { ParamKey::outputGain, 3.0f }, { ParamKey::lowOutputGain, 6.0f }, { ParamKey::midOutputGain, -12.0f } } },
@@ -47,6 +49,7 @@ const Step steps[] = {
         { ParamKey::lowMidCrossoverFreq, 8000.0f }, { ParamKey::midHighCrossoverFreq, 300.0f }, { ParamKey::relativePhaseHighBand, -135.0f },
         { ParamKey::bypassedLowBand, 1.0f }, { ParamKey::depthLowBand, 40.0f } } },
 };
+// clang-format on
 
 struct Config
 {
@@ -178,12 +181,11 @@ std::vector<Config> everyConfig()
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P (RatesLayoutsAndBlockSizes, BlockPathEquivalence, testing::ValuesIn (everyConfig()),
-                          [] (const testing::TestParamInfo<Config>& config)
-                          {
-                              return std::to_string ((int) config.param.sampleRate) + "Hz"
-                                     + (config.param.numChannels == 1 ? "Mono" : "Stereo") + "Blocks"
-                                     + std::to_string (config.param.blockSize);
-                          });
+                          [] (const testing::TestParamInfo<Config>& config) {
+    return std::to_string ((int) config.param.sampleRate) + "Hz"
+         + (config.param.numChannels == 1 ? "Mono" : "Stereo") + "Blocks"
+         + std::to_string (config.param.blockSize);
+});
 
 //==============================================================================
 struct BlockPathSilence : ProcessorFixture

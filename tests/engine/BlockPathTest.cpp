@@ -61,7 +61,12 @@ TEST_F (BlockPath, SoloedBandsOrElseUnmutedBandsAreHeard)
     setParameter (ParamKey::midHighCrossoverFreq, 5000.0f);
     const double tones[] = { 50.0, 1000.0, 16000.0 };
 
-    struct Case { bool solo[3]; bool mute[3]; bool heard[3]; };
+    struct Case
+    {
+        bool solo[3];
+        bool mute[3];
+        bool heard[3];
+    };
     const Case cases[] = {
         { { 0, 0, 0 }, { 0, 0, 0 }, { 1, 1, 1 } },
         { { 0, 0, 0 }, { 0, 1, 0 }, { 1, 0, 1 } },
@@ -81,8 +86,7 @@ TEST_F (BlockPath, SoloedBandsOrElseUnmutedBandsAreHeard)
         }
 
         runSilence (8 * blockSize);
-        const auto output = run (48000, [] (int n)
-        {
+        const auto output = run (48000, [] (int n) {
             const auto t = (double) n / sampleRate;
             return (float) ((std::sin (twoPi * 50.0 * t) + std::sin (twoPi * 1000.0 * t) + std::sin (twoPi * 16000.0 * t)) / 3.0);
         });
@@ -179,7 +183,12 @@ TEST_F (BlockPath, OnlyOscillatorParametersReachTheirOwnBand)
     runSilence (blockSize);
 
     // Timing settings re-time their band without touching its table.
-    const struct { int key; bool rebuilt[3]; int retimed; } cases[] = {
+    const struct
+    {
+        int key;
+        bool rebuilt[3];
+        int retimed;
+    } cases[] = {
         { ParamKey::inputGain, { 0, 0, 0 }, -1 },
         { ParamKey::soloMidBand, { 0, 0, 0 }, -1 },
         { ParamKey::showFft, { 0, 0, 0 }, -1 },
@@ -189,8 +198,7 @@ TEST_F (BlockPath, OnlyOscillatorParametersReachTheirOwnBand)
         { ParamKey::relativePhaseHighBand, { 0, 0, 0 }, 2 },
     };
 
-    auto timingOf = [this] (int band)
-    {
+    auto timingOf = [this] (int band) {
         const auto& lfo = processor.bandLfos[(size_t) band];
         return std::pair { lfo.increment, lfo.phaseOffset };
     };
@@ -313,15 +321,15 @@ TEST_F (BlockPath, FullSpectrumBlocksWaitForTheEditorOrAreDiscarded)
     run (2 * 4096 - samplesRun % 4096, [] (int) { return 0.0f; });
     processor.fftBlockReady = false;
 
-    run (4096, [] (int) { return 1.0f; });  // hands over the silent block, then fills with ones
+    run (4096, [] (int) { return 1.0f; }); // hands over the silent block, then fills with ones
     ASSERT_TRUE (processor.fftBlockReady.load());
     EXPECT_EQ (processor.fftData[0], 0.0f);
 
-    run (4096, [] (int) { return 2.0f; });  // the block of ones finds the flag set: discarded
+    run (4096, [] (int) { return 2.0f; }); // the block of ones finds the flag set: discarded
     EXPECT_EQ (processor.fftData[0], 0.0f);
 
-    processor.fftBlockReady = false;        // the editor takes the pending block
-    run (1, [] (int) { return 0.0f; });     // the block of twos is handed over
+    processor.fftBlockReady = false;    // the editor takes the pending block
+    run (1, [] (int) { return 0.0f; }); // the block of twos is handed over
     ASSERT_TRUE (processor.fftBlockReady.load());
     EXPECT_FLOAT_EQ (processor.fftData[0], 2.0f);
     EXPECT_FLOAT_EQ (processor.fftData[4095], 2.0f);
@@ -337,7 +345,11 @@ TEST_F (BlockPath, PickoffChoosesInputOrOutputGain)
     settle();
 
     const auto afterOutputGain = 0.5f * juce::Decibels::decibelsToGain (-24.0f);
-    const struct { int index; float expected; } cases[] = { { 1, 0.5f }, { 0, afterOutputGain }, { 2, afterOutputGain } };
+    const struct
+    {
+        int index;
+        float expected;
+    } cases[] = { { 1, 0.5f }, { 0, afterOutputGain }, { 2, afterOutputGain } };
 
     for (const auto& c : cases)
     {

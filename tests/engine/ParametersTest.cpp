@@ -4,7 +4,12 @@
 
 namespace
 {
-enum class Kind { floating, boolean, choice };
+enum class Kind
+{
+    floating,
+    boolean,
+    choice
+};
 
 struct ExpectedParameter
 {
@@ -179,7 +184,12 @@ TEST (ParameterLayout, ValuesSnapToTheirInterval)
     audio_plugin::AudioPluginAudioProcessor processor;
     auto& state = processor.valueTreeState;
 
-    const struct { int key; float requested; float snapped; } cases[] = {
+    const struct
+    {
+        int key;
+        float requested;
+        float snapped;
+    } cases[] = {
         { ParamKey::inputGain, 3.3f, 3.5f },
         { ParamKey::lowMidCrossoverFreq, 1000.4f, 1000.0f },
         { ParamKey::depthLowBand, 42.2f, 42.0f },

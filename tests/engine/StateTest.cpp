@@ -151,6 +151,7 @@ TEST_F (State, ValuesThatAreNotFiniteNumbersLeaveParametersInRange)
     const auto nan = std::numeric_limits<double>::quiet_NaN();
     const auto infinity = std::numeric_limits<double>::infinity();
 
+    // clang-format off
     restoreState (processor, blockOf (treeWithValues ("Parameters", {
         { ParamKey::depthLowBand, nan },
         { ParamKey::inputGain, infinity },
@@ -161,6 +162,7 @@ TEST_F (State, ValuesThatAreNotFiniteNumbersLeaveParametersInRange)
         { ParamKey::waveshapeHighBand, 99 },
         { ParamKey::relativePhaseLowBand, juce::var (juce::Array<juce::var> { 1, 2 }) },
     })));
+    // clang-format on
 
     expectEveryParameterFiniteAndInRange (processor);
     EXPECT_FLOAT_EQ (parameterValue (ParamKey::depthLowBand), 75.0f);
@@ -177,7 +179,13 @@ TEST_F (State, ValuesOfAnyKindAreJudgedByTheNumberTheyGive)
 
     // A value whose number is not finite gives the parameter its default;
     // any other is clamped into the parameter's range.
-    const struct { const char* what; int key; juce::var value; float expected; } cases[] = {
+    const struct
+    {
+        const char* what;
+        int key;
+        juce::var value;
+        float expected;
+    } cases[] = {
         { "number NaN", ParamKey::depthLowBand, nan, 75.0f },
         { "number infinity", ParamKey::inputGain, infinity, 0.0f },
         { "number minus infinity", ParamKey::relativePhaseLowBand, -infinity, 0.0f },
@@ -225,12 +233,12 @@ TEST_F (State, BlocksThatLieOrDwarfAnyStateOfOursAreRefused)
         deep.insert (deep.end(), { 'a', 0, 0, 1, 1 });
 
     const juce::MemoryBlock lies[] = {
-        bytes ({ typeName, compressedInt (0x7fffffff) }),                                     // properties
-        bytes ({ typeName, none, compressedInt (0x7fffffff) }),                               // children
-        bytes ({ typeName, none, compressedInt (0x80000000u, true) }),                        // a count that cannot be negated
-        bytes ({ typeName, one, propertyName, { 1, 6, 7 }, compressedInt (0x7fffffff) }),     // array elements
-        bytes ({ typeName, one, propertyName, compressedInt (0x7ffffff0), { 8 } }),           // binary size
-        bytes ({ deep }),                                                                     // nesting
+        bytes ({ typeName, compressedInt (0x7fffffff) }),                                 // properties
+        bytes ({ typeName, none, compressedInt (0x7fffffff) }),                           // children
+        bytes ({ typeName, none, compressedInt (0x80000000u, true) }),                    // a count that cannot be negated
+        bytes ({ typeName, one, propertyName, { 1, 6, 7 }, compressedInt (0x7fffffff) }), // array elements
+        bytes ({ typeName, one, propertyName, compressedInt (0x7ffffff0), { 8 } }),       // binary size
+        bytes ({ deep }),                                                                 // nesting
         crowdedTree (StateBlockGuard::maxPropertiesPerTree + 1, 0),
         crowdedTree (0, StateBlockGuard::maxTrees),
     };
@@ -261,8 +269,17 @@ TEST_F (State, RandomlyCorruptedBlocksNeverLeaveAParameterOutOfRange)
             {
                 case 0: data[at] = (uint8_t) random(); break;
                 case 1: data[at] ^= (uint8_t) (1u << (random() % 8)); break;
-                case 2: { const auto lie = compressedInt ((uint32_t) random()); block.insert (lie.data(), lie.size(), at); data = static_cast<uint8_t*> (block.getData()); break; }
-                default: block.setSize (at + 1); data = static_cast<uint8_t*> (block.getData()); break;
+                case 2:
+                {
+                    const auto lie = compressedInt ((uint32_t) random());
+                    block.insert (lie.data(), lie.size(), at);
+                    data = static_cast<uint8_t*> (block.getData());
+                    break;
+                }
+                default:
+                    block.setSize (at + 1);
+                    data = static_cast<uint8_t*> (block.getData());
+                    break;
             }
         }
 

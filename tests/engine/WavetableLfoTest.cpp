@@ -25,7 +25,16 @@ struct Lfo : WavetableLfo
     }
 };
 
-enum Shape { rampDown, rampUp, square, triangle, sine, hills, valleys };
+enum Shape
+{
+    rampDown,
+    rampUp,
+    square,
+    triangle,
+    sine,
+    hills,
+    valleys
+};
 
 // Raw values at the start, a quarter of the first part, the middle of the
 // first part, the split point, the middle of the second part and the end.
@@ -48,8 +57,16 @@ const Landmarks landmarks[] = {
 
 TEST (WavetableLfo, TableHoldsHalfTheSampleRate)
 {
-    const struct { double rate; int entries; } cases[] = {
-        { 44100.0, 22050 }, { 48000.0, 24000 }, { 96000.0, 48000 }, { 11025.0, 5512 }, { 192000.0, 96000 },
+    const struct
+    {
+        double rate;
+        int entries;
+    } cases[] = {
+        { 44100.0, 22050 },
+        { 48000.0, 24000 },
+        { 96000.0, 48000 },
+        { 11025.0, 5512 },
+        { 192000.0, 96000 },
     };
 
     for (const auto& c : cases)
@@ -114,7 +131,11 @@ TEST (WavetableLfo, TriangleSkewedToAQuarterPeaksThere)
 
 TEST (WavetableLfo, DepthSetsTheGainRange)
 {
-    const struct { float depth; float low; } cases[] = { { 0.0f, 1.0f }, { 75.0f, 0.25f }, { 100.0f, 0.0f } };
+    const struct
+    {
+        float depth;
+        float low;
+    } cases[] = { { 0.0f, 1.0f }, { 75.0f, 0.25f }, { 100.0f, 0.0f } };
 
     for (int shape = rampDown; shape <= valleys; ++shape)
     {
@@ -143,8 +164,16 @@ TEST (WavetableLfo, InvertTurnsTheGainCurveUpsideDown)
 
 TEST (WavetableLfo, PhaseOffsetIsTheDelayAsAFractionOfTheSampleRate)
 {
-    const struct { float degrees; double fraction; } cases[] = {
-        { -180.0f, 0.5 }, { -90.0f, 0.25 }, { 0.0f, 0.0 }, { 90.0f, 0.75 }, { 180.0f, 0.5 },
+    const struct
+    {
+        float degrees;
+        double fraction;
+    } cases[] = {
+        { -180.0f, 0.5 },
+        { -90.0f, 0.25 },
+        { 0.0f, 0.0 },
+        { 90.0f, 0.75 },
+        { 180.0f, 0.5 },
     };
 
     for (const auto& c : cases)
@@ -230,11 +259,18 @@ TEST (WavetableLfo, RegenerateWithoutPrepareAppendsAndNeverMovesThePhase)
 
 TEST (WavetableLfo, DegenerateSettingsGiveFiniteGains)
 {
-    const struct { double rate; float skew; float depth; float phase; float rateHz; } cases[] = {
-        { 2.0, 50.0f, 75.0f, 0.0f, 3.0f },          // a one-entry, flat cycle
+    const struct
+    {
+        double rate;
+        float skew;
+        float depth;
+        float phase;
+        float rateHz;
+    } cases[] = {
+        { 2.0, 50.0f, 75.0f, 0.0f, 3.0f }, // a one-entry, flat cycle
         { 3.0, 87.5f, 100.0f, 0.0f, 3.0f },
-        { 1.0, 50.0f, 75.0f, 0.0f, 3.0f },          // no cycle at all
-        { 48000.0, 0.0f, 75.0f, 0.0f, 3.0f },       // skews outside the range
+        { 1.0, 50.0f, 75.0f, 0.0f, 3.0f },    // no cycle at all
+        { 48000.0, 0.0f, 75.0f, 0.0f, 3.0f }, // skews outside the range
         { 48000.0, 100.0f, 75.0f, 0.0f, 3.0f },
         { 48000.0, std::nanf (""), 250.0f, std::numeric_limits<float>::infinity(), std::nanf ("") },
     };
@@ -327,9 +363,11 @@ TEST (WavetableLfo, SpreadBuildsEndOnWhatBuildingAtOnceGives)
         { "depth", { { sine, 50.0f, 100.0f, false }, { sine, 50.0f, 40.0f, false } }, 1 },
         { "invert", { { rampUp, 30.0f, 80.0f, false }, { rampUp, 30.0f, 80.0f, true }, { rampUp, 30.0f, 80.0f, false } }, 100 },
         { "unknown shape keeps the raw cycle",
-          { { triangle, 25.0f, 100.0f, false }, { 7, 60.0f, 50.0f, true }, { triangle, 60.0f, 50.0f, true } }, 100 },
+          { { triangle, 25.0f, 100.0f, false }, { 7, 60.0f, 50.0f, true }, { triangle, 60.0f, 50.0f, true } },
+          100 },
         { "a change on top of a running build",
-          { { square, 50.0f, 100.0f, false }, { hills, 20.0f, 100.0f, false }, { hills, 20.0f, 30.0f, true } }, 1 },
+          { { square, 50.0f, 100.0f, false }, { hills, 20.0f, 100.0f, false }, { hills, 20.0f, 30.0f, true } },
+          1 },
     };
 
     // Every shape reached from another, through skew, depth and invert changes.
@@ -431,7 +469,11 @@ TEST (WavetableLfo, TimingSettingsNeedNoTableWorkAndDepthKeepsTheRawCycle)
 
 TEST (WavetableLfo, UnderContinuousAutomationAChangePlaysWithin50Ms)
 {
-    const struct { double rate; int blockSize; } settings[] = { { 48000.0, 512 }, { 96000.0, 64 }, { 192000.0, 32 } };
+    const struct
+    {
+        double rate;
+        int blockSize;
+    } settings[] = { { 48000.0, 512 }, { 96000.0, 64 }, { 192000.0, 32 } };
 
     for (const auto& setting : settings)
     {
@@ -477,9 +519,20 @@ TEST (WavetableLfo, UnderContinuousAutomationAChangePlaysWithin50Ms)
 
 TEST (WavetableLfo, DisplayTableOfItsOwnEqualsTheWholeTablesDisplay)
 {
-    const struct { float skew; bool inverted; double rate; int step; } cases[] = {
-        { 50.0f, false, 48000.0, 8 }, { 12.5f, true, 44100.0, 8 }, { 87.5f, false, 96000.0, 8 },
-        { 33.3f, true, 48000.0, 3 }, { 61.7f, false, 11025.0, 1 }, { 50.0f, false, 2.0, 8 }, { 50.0f, false, 1.0, 8 },
+    const struct
+    {
+        float skew;
+        bool inverted;
+        double rate;
+        int step;
+    } cases[] = {
+        { 50.0f, false, 48000.0, 8 },
+        { 12.5f, true, 44100.0, 8 },
+        { 87.5f, false, 96000.0, 8 },
+        { 33.3f, true, 48000.0, 3 },
+        { 61.7f, false, 11025.0, 1 },
+        { 50.0f, false, 2.0, 8 },
+        { 50.0f, false, 1.0, 8 },
     };
 
     for (int shape = rampDown; shape <= valleys; ++shape)

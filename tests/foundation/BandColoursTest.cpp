@@ -12,14 +12,19 @@ TEST (BandColours, TableValues)
 
 TEST (BandColours, LookupsByIndexAndName)
 {
-    struct Case { int index; const char* name; juce::uint32 argb; };
+    struct Case
+    {
+        int index;
+        const char* name;
+        juce::uint32 argb;
+    };
 
     const Case cases[] {
-        { 0,  "LOW",  0xFF7EFF7E },
-        { 1,  "MID",  0xFF7E7EFD },
-        { 2,  "HIGH", 0xFFFF7EFF },
-        { 3,  "low",  0x00000000 },
-        { -1, "",     0x00000000 },
+        { 0, "LOW", 0xFF7EFF7E },
+        { 1, "MID", 0xFF7E7EFD },
+        { 2, "HIGH", 0xFFFF7EFF },
+        { 3, "low", 0x00000000 },
+        { -1, "", 0x00000000 },
         { 99, "LOW ", 0x00000000 },
     };
 

@@ -33,21 +33,26 @@ void expectStops (const juce::ColourGradient& gradient, const std::vector<Stop>&
 }
 
 const juce::Rectangle<float> area { 10.0f, 20.0f, 100.0f, 40.0f };
-const double p3 = 0.3f, p7 = 0.7f, p8 = 0.8f;  // the stops are single-precision proportions
+const double p3 = 0.3f, p7 = 0.7f, p8 = 0.8f; // the stops are single-precision proportions
 } // namespace
 
 TEST (DrawingHelpers, BandGradientStopsAndGeometry)
 {
-    struct Case { const char* name; bool greyed; std::vector<Stop> stops; };
+    struct Case
+    {
+        const char* name;
+        bool greyed;
+        std::vector<Stop> stops;
+    };
 
     const Case cases[] {
-        { "LOW",  false, { { 0, 0xFF7EFF7E }, { 0.25, 0xFF3F803F }, { 0.5, 0xFF5EBF5E }, { 1, 0xFF264C26 } } },
-        { "MID",  false, { { 0, 0xFF7E7EFD }, { 0.25, 0xFF3F3F7E }, { 0.5, 0xFF5E5EBE }, { 1, 0xFF26264C } } },
+        { "LOW", false, { { 0, 0xFF7EFF7E }, { 0.25, 0xFF3F803F }, { 0.5, 0xFF5EBF5E }, { 1, 0xFF264C26 } } },
+        { "MID", false, { { 0, 0xFF7E7EFD }, { 0.25, 0xFF3F3F7E }, { 0.5, 0xFF5E5EBE }, { 1, 0xFF26264C } } },
         { "HIGH", false, { { 0, 0xFFFF7EFF }, { 0.25, 0xFF803F80 }, { 0.5, 0xFFBF5EBF }, { 1, 0xFF4C264C } } },
-        { "LOW",  true,  { { 0, 0xFF808080 }, { 0.25, 0xFF404040 }, { 0.5, 0xFF606060 }, { 1, 0xFF262626 } } },
-        { "what", true,  { { 0, 0xFF808080 }, { 0.25, 0xFF404040 }, { 0.5, 0xFF606060 }, { 1, 0xFF262626 } } },
-        { "",     true,  { { 0, 0xFF808080 }, { 0.25, 0xFF404040 }, { 0.5, 0xFF606060 }, { 1, 0xFF262626 } } },
-        { "low",  false, { { 0, 0 }, { 0.25, 0 }, { 0.5, 0 }, { 1, 0 } } },
+        { "LOW", true, { { 0, 0xFF808080 }, { 0.25, 0xFF404040 }, { 0.5, 0xFF606060 }, { 1, 0xFF262626 } } },
+        { "what", true, { { 0, 0xFF808080 }, { 0.25, 0xFF404040 }, { 0.5, 0xFF606060 }, { 1, 0xFF262626 } } },
+        { "", true, { { 0, 0xFF808080 }, { 0.25, 0xFF404040 }, { 0.5, 0xFF606060 }, { 1, 0xFF262626 } } },
+        { "low", false, { { 0, 0 }, { 0.25, 0 }, { 0.5, 0 }, { 1, 0 } } },
     };
 
     for (const auto& c : cases)
@@ -67,9 +72,17 @@ TEST (DrawingHelpers, SliderFillGradientStopsAndGeometry)
     const Builder standard = makeStandardFillGradient;
     const Builder centre = makeCentreFillGradient;
 
-    struct Case { const char* kind; Builder build; const char* name; juce::Point<float> from, to; std::vector<Stop> stops; };
+    struct Case
+    {
+        const char* kind;
+        Builder build;
+        const char* name;
+        juce::Point<float> from, to;
+        std::vector<Stop> stops;
+    };
 
     const Case cases[] {
+        // clang-format off
         { "standard", standard, "LOW",  area.getBottomLeft(), area.getTopRight(),
           { { 0, 0xFF3F803F }, { p3, 0xFF4C994C }, { p7, 0xFF58B258 }, { 1, 0xFF65CC65 } } },
         { "standard", standard, "MID",  area.getBottomLeft(), area.getTopRight(),
@@ -86,6 +99,7 @@ TEST (DrawingHelpers, SliderFillGradientStopsAndGeometry)
           { { 0, 0xFFE671E6 }, { p3, 0xFFBF5EBF }, { 0.5, 0xFF592C59 }, { p8, 0xFFBF5EBF }, { 1, 0xFFE671E6 } } },
         { "centre",   centre,   "Mid",  area.getTopLeft(), area.getBottomRight(),
           { { 0, 0 }, { p3, 0 }, { 0.5, 0 }, { p8, 0 }, { 1, 0 } } },
+        // clang-format on
     };
 
     for (const auto& c : cases)
@@ -101,8 +115,10 @@ TEST (DrawingHelpers, SliderFillGradientStopsAndGeometry)
 
 TEST (DrawingHelpers, DegenerateAreasGiveDistinctFiniteGradientEnds)
 {
+    // clang-format off
     const juce::Rectangle<float> areas[] { {}, { 5.0f, 5.0f, 0.0f, 0.0f }, { 5.0f, 5.0f, -3.0f, -2.0f },
                                            { 0.0f, 0.0f, 1.0e-4f, 1.0e-4f }, { 0.0f, 0.0f, 0.0f, 30.0f } };
+    // clang-format on
 
     for (const auto& r : areas)
     {
@@ -126,12 +142,17 @@ TEST (DrawingHelpers, DegenerateAreasGiveDistinctFiniteGradientEnds)
 
 TEST (DrawingHelpers, ShadowRingsFadeInwards)
 {
-    struct Case { int ringCount; int size; std::vector<juce::uint8> alphas; };
+    struct Case
+    {
+        int ringCount;
+        int size;
+        std::vector<juce::uint8> alphas;
+    };
 
     const Case cases[] {
         { 5, 12, { 255, 146, 54, 26, 15, 0 } },
         { 4, 12, { 255, 146, 54, 26, 0 } },
-        { 4, 6,  { 255, 146, 54, 54 } },  // the 2 x 2 ring covers both middle pixels; the 0 x 0 ring draws nothing
+        { 4, 6, { 255, 146, 54, 54 } }, // the 2 x 2 ring covers both middle pixels; the 0 x 0 ring draws nothing
     };
 
     for (const auto& c : cases)
@@ -149,7 +170,7 @@ TEST (DrawingHelpers, ShadowRingsFadeInwards)
 
             if (pixel.getAlpha() > 100)
             {
-                EXPECT_NEAR (pixel.getRed(), 0x55, 2);  // premultiplied storage rounds
+                EXPECT_NEAR (pixel.getRed(), 0x55, 2); // premultiplied storage rounds
             }
         }
 
@@ -159,7 +180,11 @@ TEST (DrawingHelpers, ShadowRingsFadeInwards)
 
 TEST (DrawingHelpers, PanelBorderDarkensInwardsAndKeepsAlpha)
 {
-    struct Case { juce::uint32 colour; std::vector<juce::uint32> row; };
+    struct Case
+    {
+        juce::uint32 colour;
+        std::vector<juce::uint32> row;
+    };
 
     // Pixels along the middle row from the left edge: each stroke is two pixels wide and
     // centred on its ring, so every ring shows one pixel of its own before the next one.
@@ -185,7 +210,7 @@ TEST (DrawingHelpers, PanelBorderDarkensInwardsAndKeepsAlpha)
         juce::Graphics g (translucent);
         drawPanelBorder (g, juce::Colour (0x80808080), translucent.getBounds().toFloat());
     }
-    EXPECT_NEAR (translucent.getPixelAt (3, 10).getAlpha(), 0x80, 1);  // the innermost ring alone
+    EXPECT_NEAR (translucent.getPixelAt (3, 10).getAlpha(), 0x80, 1); // the innermost ring alone
 }
 
 TEST (DrawingHelpers, EmptyAreasDrawNothing)

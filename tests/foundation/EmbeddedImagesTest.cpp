@@ -6,12 +6,18 @@
 
 TEST (EmbeddedImages, DecodeAtTheirDesignSizes)
 {
-    struct Case { const char* name; const char* data; int size; int width, height; };
+    struct Case
+    {
+        const char* name;
+        const char* data;
+        int size;
+        int width, height;
+    };
 
     const Case cases[] {
-        { "PluginTitle",  BinaryData::PluginTitle_png,  BinaryData::PluginTitle_pngSize,  4000, 500 },
-        { "CompanyTitle", BinaryData::CompanyTitle_png, BinaryData::CompanyTitle_pngSize, 700,  120 },
-        { "FaderKnob",    BinaryData::FaderKnob_png,    BinaryData::FaderKnob_pngSize,    40,   80 },
+        { "PluginTitle", BinaryData::PluginTitle_png, BinaryData::PluginTitle_pngSize, 4000, 500 },
+        { "CompanyTitle", BinaryData::CompanyTitle_png, BinaryData::CompanyTitle_pngSize, 700, 120 },
+        { "FaderKnob", BinaryData::FaderKnob_png, BinaryData::FaderKnob_pngSize, 40, 80 },
     };
 
     for (const auto& c : cases)
@@ -29,10 +35,16 @@ TEST (EmbeddedImages, TitlesShrinkToBannerSizeLegibly)
 {
     // The banner draws the maker's title at its full 51-pixel height and the product's
     // title at 0.55 of it, on the window's dark background.
-    struct Case { const char* name; const char* data; int size; int width, height; };
+    struct Case
+    {
+        const char* name;
+        const char* data;
+        int size;
+        int width, height;
+    };
 
     const Case cases[] {
-        { "plugin-title-banner",  BinaryData::PluginTitle_png,  BinaryData::PluginTitle_pngSize,  224, 28 },
+        { "plugin-title-banner", BinaryData::PluginTitle_png, BinaryData::PluginTitle_pngSize, 224, 28 },
         { "company-title-banner", BinaryData::CompanyTitle_png, BinaryData::CompanyTitle_pngSize, 298, 51 },
     };
 

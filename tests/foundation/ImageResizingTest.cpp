@@ -24,7 +24,8 @@ void forEachStoredPixel (const juce::Image& image, Check&& check)
 
 int channelCount (const juce::Image& image)
 {
-    return image.getFormat() == juce::Image::ARGB ? 4 : image.getFormat() == juce::Image::RGB ? 3 : 1;
+    return image.getFormat() == juce::Image::ARGB ? 4 : image.getFormat() == juce::Image::RGB ? 3
+                                                                                              : 1;
 }
 } // namespace
 
@@ -32,7 +33,11 @@ TEST (ResizeImageHighQuality, NullForNullSourceOrEmptySize)
 {
     const auto source = solidImage (juce::Image::ARGB, 8, 8, juce::Colours::red);
 
-    struct Case { juce::Image image; int width, height; };
+    struct Case
+    {
+        juce::Image image;
+        int width, height;
+    };
     const Case cases[] { { {}, 10, 10 }, { source, 0, 10 }, { source, 10, 0 }, { source, 10, -3 }, { source, -1, -1 } };
 
     for (const auto& c : cases)
@@ -53,12 +58,17 @@ TEST (ResizeImageHighQuality, TitleSizedImageKeepsFormatAndExactSize)
 
 TEST (ResizeImageHighQuality, SolidImagesStaySolidInEveryFormat)
 {
-    struct Case { juce::Image::PixelFormat format; juce::Colour colour; int width, height; };
+    struct Case
+    {
+        juce::Image::PixelFormat format;
+        juce::Colour colour;
+        int width, height;
+    };
 
     const Case cases[] {
-        { juce::Image::ARGB,          juce::Colour (0xFFC86420), 37, 23 },
-        { juce::Image::ARGB,          juce::Colour (0x80FF8040), 37, 23 },
-        { juce::Image::RGB,           juce::Colour (0xFFC8641E), 37, 23 },
+        { juce::Image::ARGB, juce::Colour (0xFFC86420), 37, 23 },
+        { juce::Image::ARGB, juce::Colour (0x80FF8040), 37, 23 },
+        { juce::Image::RGB, juce::Colour (0xFFC8641E), 37, 23 },
         { juce::Image::SingleChannel, juce::Colour (0xB4000000), 37, 23 },
     };
 
@@ -76,8 +86,7 @@ TEST (ResizeImageHighQuality, SolidImagesStaySolidInEveryFormat)
             ASSERT_EQ (resized.getFormat(), c.format);
             ASSERT_EQ (resized.getBounds(), juce::Rectangle<int> (width, height));
 
-            forEachStoredPixel (resized, [&] (int x, int y, const juce::uint8* p)
-            {
+            forEachStoredPixel (resized, [&] (int x, int y, const juce::uint8* p) {
                 for (size_t ch = 0; ch < expected.size(); ++ch)
                     ASSERT_NEAR (p[ch], expected[ch], 1) << "format " << c.format << " to " << width << " x " << height
                                                          << " at " << x << ", " << y << " channel " << ch;
@@ -98,10 +107,9 @@ TEST (ResizeImageHighQuality, OnePixelStripesShrinkToEvenGrey)
                                juce::Colours::white);
 
             const auto resized = resizeImageHighQuality (stripes, 100, 100);
-            const int edge = 3;  // the outermost samples see the border repeated
+            const int edge = 3; // the outermost samples see the border repeated
 
-            forEachStoredPixel (resized, [&] (int x, int y, const juce::uint8* p)
-            {
+            forEachStoredPixel (resized, [&] (int x, int y, const juce::uint8* p) {
                 const auto across = vertical ? x : y;
 
                 if (across < edge || across >= 100 - edge)
@@ -123,8 +131,7 @@ TEST (ResizeImageHighQuality, ColourChannelsNeverExceedAlpha)
     source.clear ({ 32, 0, 32, 8 }, juce::Colour (0x80000000));
 
     for (const auto& [width, height] : { std::pair { 24, 3 }, std::pair { 150, 8 }, std::pair { 64, 20 } })
-        forEachStoredPixel (resizeImageHighQuality (source, width, height), [&] (int x, int y, const juce::uint8* p)
-        {
+        forEachStoredPixel (resizeImageHighQuality (source, width, height), [&] (int x, int y, const juce::uint8* p) {
             const auto alpha = p[juce::PixelARGB::indexA];
             EXPECT_NEAR (alpha, 0x80, 1);
 
@@ -143,14 +150,13 @@ TEST (ResizeImageHighQuality, ReadsSubImagesThroughTheirRowStride)
         const auto tile = sheet.getClippedImage ({ 30, 20, 40, 25 });
         {
             const juce::Image::BitmapData data (tile, juce::Image::BitmapData::readOnly);
-            ASSERT_GT (data.lineStride, data.width * data.pixelStride);  // rows are padded
+            ASSERT_GT (data.lineStride, data.width * data.pixelStride); // rows are padded
         }
 
         const auto resized = resizeImageHighQuality (tile, 17, 9);
         ASSERT_EQ (resized.getBounds(), juce::Rectangle<int> (17, 9));
 
-        forEachStoredPixel (resized, [&] (int x, int y, const juce::uint8* p)
-        {
+        forEachStoredPixel (resized, [&] (int x, int y, const juce::uint8* p) {
             for (int ch = 0; ch < channelCount (resized); ++ch)
                 ASSERT_GE (p[ch], 254) << "format " << format << " at " << x << ", " << y;
         });

@@ -4,7 +4,11 @@
 
 TEST (FreqLabel, ReadsTypedFrequencies)
 {
-    struct Case { const char* typed; std::optional<double> hz; };
+    struct Case
+    {
+        const char* typed;
+        std::optional<double> hz;
+    };
 
     for (const auto& c : { Case { "2k", 2000.0 },
                            Case { "2 kHz", 2000.0 },
@@ -14,7 +18,7 @@ TEST (FreqLabel, ReadsTypedFrequencies)
                            Case { "1.5 kHz", 1500.0 },
                            Case { "440Hz", 440.0 },
                            Case { "440.6", 441.0 },
-                           Case { "1.5", 2.0 },   // rounded, halves to even
+                           Case { "1.5", 2.0 }, // rounded, halves to even
                            Case { "2.5", 2.0 },
                            Case { "0.5k", 500.0 },
                            Case { "abc", std::nullopt },
@@ -40,7 +44,11 @@ TEST (FreqLabel, HugeTypedNumbersStayHugeAndFinite)
 
 TEST (FreqLabel, ShowsHertzBelowAKilohertzAndRoundedKilohertzAbove)
 {
-    struct Case { float hz; const char* text; };
+    struct Case
+    {
+        float hz;
+        const char* text;
+    };
 
     for (const auto& c : { Case { 500.0f, "500 Hz" },
                            Case { 999.0f, "999 Hz" },

@@ -105,7 +105,10 @@ struct FrequencyResponseTest : public ProcessorFixture
 
 TEST_F (FrequencyResponseTest, OpeningAndClosingWritesNoParameter)
 {
-    struct Case { float low, high; };
+    struct Case
+    {
+        float low, high;
+    };
 
     for (const auto& c : { Case { 500.0f, 1000.0f }, Case { 37.0f, 15000.0f }, Case { 1234.0f, 1235.0f } })
     {
@@ -136,7 +139,14 @@ TEST_F (FrequencyResponseTest, OpeningAndClosingWritesNoParameter)
 
 TEST_F (FrequencyResponseTest, TypedFrequenciesMoveTheirCrossoverAndPushTheOther)
 {
-    struct Case { const char* label; const char* typed; float low, high; const char* lowText; const char* highText; };
+    struct Case
+    {
+        const char* label;
+        const char* typed;
+        float low, high;
+        const char* lowText;
+        const char* highText;
+    };
 
     for (const auto& c : { Case { "LOWFREQ", "2k", 2000.0f, 2000.0f, "2 kHz", "2 kHz" },
                            Case { "HIGHFREQ", "300 Hz", 300.0f, 300.0f, "300 Hz", "300 Hz" },
@@ -211,8 +221,7 @@ TEST_F (FrequencyResponseTest, HoverPlacesHandlesUnderTheMouseWhicheverCursorRep
     EXPECT_TRUE (sliders[4]->getBounds().isEmpty());
 
     // Hovering lights up the cursor and fades its label in over 14 ticks.
-    EXPECT_TRUE (testing_support::pumpMessagesUntil ([&]
-    {
+    EXPECT_TRUE (testing_support::pumpMessagesUntil ([&] {
         return child (display, "LOWFREQ").getAlpha() == 1.0f && child (display, "HIGHFREQ").getAlpha() == 0.0f;
     }));
     testing_support::saveSnapshot (testing_support::renderComponent (display, displayWidth, displayHeight),
@@ -221,7 +230,14 @@ TEST_F (FrequencyResponseTest, HoverPlacesHandlesUnderTheMouseWhicheverCursorRep
 
 namespace
 {
-enum class Region { low, mid, high, grey, none };
+enum class Region
+{
+    low,
+    mid,
+    high,
+    grey,
+    none
+};
 
 /** What a band's region looks like in the middle of its stretch, just under a 0 dB top. */
 Region regionAt (const juce::Image& image, FrequencyResponse& display, int band)
@@ -246,7 +262,11 @@ Region regionAt (const juce::Image& image, FrequencyResponse& display, int band)
 
 TEST_F (FrequencyResponseTest, SoloMuteAndBypassShapeRegionsAndCursors)
 {
-    struct Message { const char* band; const char* name; };
+    struct Message
+    {
+        const char* band;
+        const char* name;
+    };
     struct Case
     {
         std::vector<Message> messages;
@@ -307,8 +327,7 @@ float crossoverX (FrequencyResponse& display, float hz)
     of the plot above the bands: the crossover lines. Grid lines are one pixel wide. */
 std::vector<float> linesInRow (const juce::Image& image, juce::Range<int> columns, int y)
 {
-    auto brightness = [&] (int x)
-    {
+    auto brightness = [&] (int x) {
         const auto pixel = image.getPixelAt (juce::jlimit (0, image.getWidth() - 1, x), y);
         return pixel.getRed() + pixel.getGreen() + pixel.getBlue();
     };
@@ -341,40 +360,42 @@ std::vector<float> linesInRow (const juce::Image& image, juce::Range<int> column
 TEST_F (FrequencyResponseTest, DrawsTheCrossoversThatAreSetWithinAFrameOfAnyChange)
 {
     using Change = std::function<void (audio_plugin::AudioPluginAudioProcessor&, FrequencyResponse&)>;
-    struct Case { const char* path; Change change; float low, high; };
+    struct Case
+    {
+        const char* path;
+        Change change;
+        float low, high;
+    };
 
     const std::vector<Case> cases {
         { "drag in steps",
-          [] (auto&, auto& display)
-          {
-              // From 500 Hz to the left, about ten pixels at a time.
-              for (auto proportion : { 0.45, 0.42, 0.39, 0.36 })
-                  handles (display)[0]->setValue (proportion, juce::sendNotificationSync);
-          },
+          [] (auto&, auto& display) {
+        // From 500 Hz to the left, about ten pixels at a time.
+        for (auto proportion : { 0.45, 0.42, 0.39, 0.36 })
+            handles (display)[0]->setValue (proportion, juce::sendNotificationSync);
+         },
           std::round ((float) FrequencyResponse::proportionToFrequency (0.36)), 1000.0f },
         { "typed", [] (auto&, auto& display) { enter (display, "HIGHFREQ", "5k"); }, 500.0f, 5000.0f },
         { "typed and pushing", [] (auto&, auto& display) { enter (display, "LOWFREQ", "12k"); }, 12000.0f, 12000.0f },
         { "host automation",
-          [] (auto& p, auto&)
-          {
-              // A host automates from a thread of its own.
-              std::thread host ([&p] { setPlain (p, ParamKey::lowMidCrossoverFreq, 80.0f); });
-              host.join();
-          },
+          [] (auto& p, auto&) {
+        // A host automates from a thread of its own.
+        std::thread host ([&p] { setPlain (p, ParamKey::lowMidCrossoverFreq, 80.0f); });
+        host.join();
+         },
           80.0f, 1000.0f },
         { "state load",
-          [] (auto& p, auto&)
-          {
-              audio_plugin::AudioPluginAudioProcessor saved;
-              setPlain (saved, ParamKey::lowMidCrossoverFreq, 2000.0f);
-              setPlain (saved, ParamKey::midHighCrossoverFreq, 9000.0f);
+          [] (auto& p, auto&) {
+        audio_plugin::AudioPluginAudioProcessor saved;
+        setPlain (saved, ParamKey::lowMidCrossoverFreq, 2000.0f);
+        setPlain (saved, ParamKey::midHighCrossoverFreq, 9000.0f);
 
-              juce::MemoryBlock state;
-              saved.getStateInformation (state);
-              p.setStateInformation (state.getData(), (int) state.getSize());
-          },
+        juce::MemoryBlock state;
+        saved.getStateInformation (state);
+        p.setStateInformation (state.getData(), (int) state.getSize());
+         },
           2000.0f, 9000.0f },
-    };
+        };
 
     for (const auto& c : cases)
     {
@@ -404,7 +425,10 @@ TEST_F (FrequencyResponseTest, DrawsTheCrossoversThatAreSetWithinAFrameOfAnyChan
 
 TEST_F (FrequencyResponseTest, LabelsStayInsideThePlotAndClearOfTheOptionsButton)
 {
-    struct Case { float low, high; };
+    struct Case
+    {
+        float low, high;
+    };
 
     for (const auto& c : { Case { 12000.0f, 20000.0f }, Case { 20000.0f, 20000.0f }, Case { 20.0f, 20.0f },
                            Case { 50.0f, 1000.0f }, Case { 20.0f, 20000.0f }, Case { 500.0f, 1000.0f } })
@@ -446,7 +470,11 @@ TEST_F (FrequencyResponseTest, HoverGoesOutWhenTheMouseLeavesTheWindowHoweverFas
     if (! testing_support::PaintedWindow::canOpen())
         GTEST_SKIP() << "needs an X display (run under xvfb-run)";
 
-    struct Case { const char* path; std::vector<juce::Point<int>> stepsFromTheLine; };
+    struct Case
+    {
+        const char* path;
+        std::vector<juce::Point<int>> stepsFromTheLine;
+    };
 
     for (const auto& c : { Case { "straight from the line", { { 0, 0 } } },
                            Case { "from the drag handle over the line", { { 0, 0 }, { 1, 2 }, { -1, 4 } } },

@@ -41,7 +41,11 @@ struct OptionsMenuTest : public ::testing::Test
 
 TEST_F (OptionsMenuTest, OpensToTheHeightOfItsRowsAndClosesAgain)
 {
-    struct Case { std::initializer_list<int> keys; int openHeight; };
+    struct Case
+    {
+        std::initializer_list<int> keys;
+        int openHeight;
+    };
 
     for (const auto& c : { Case { { ParamKey::showFft, ParamKey::fftPickoffPoint }, 75 },
                            Case { { ParamKey::showLowBandInScope, ParamKey::showMidBandInScope, ParamKey::showHighBandInScope, ParamKey::stackAllBands }, 125 } })

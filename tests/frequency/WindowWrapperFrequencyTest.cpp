@@ -51,7 +51,11 @@ struct SpectrumFrameTest : public ProcessorFixture
 
 TEST_F (SpectrumFrameTest, ToneShowsAtItsFrequencyWhateverTheSampleRate)
 {
-    struct Case { double engineRate; double hz; };
+    struct Case
+    {
+        double engineRate;
+        double hz;
+    };
 
     // An engine rate of 0 has not been prepared yet: the frame assumes 48 kHz.
     for (const auto& c : { Case { 0.0, 1000.0 }, Case { 48000.0, 1000.0 }, Case { 44100.0, 1000.0 },
@@ -141,8 +145,7 @@ TEST_F (SpectrumFrameTest, DrawsTheLiveSpectrumBehindTheBands)
     juce::Random random (42);
     float noise = 0.0f;
 
-    handOver (processor, [&] (int n)
-    {
+    handOver (processor, [&] (int n) {
         noise = 0.97f * noise + 0.03f * (random.nextFloat() * 2.0f - 1.0f); // a falling noise floor
         return noise + sine (110.0, 48000.0, 0.3f) (n) + sine (2000.0, 48000.0, 0.2f) (n) + sine (7000.0, 48000.0, 0.1f) (n);
     });
@@ -158,8 +161,7 @@ TEST_F (SpectrumFrameTest, DrawsTheLiveSpectrumBehindTheBands)
     // The spectrum shows through the partly transparent band layout: at the
     // 110 Hz peak the plot is much brighter than where the spectrum is empty.
     const auto plot = FrequencyResponse::plotAreaWithin (frame.getLocalBounds().toFloat());
-    auto brightnessAt = [&] (double hz)
-    {
+    auto brightnessAt = [&] (double hz) {
         const auto x = (int) (plot.getX() + plot.getWidth() * FrequencyResponse::frequencyToProportion ((float) hz));
         return image.getPixelAt (x, (int) (plot.getY() + 0.4f * plot.getHeight())).getBrightness();
     };
@@ -174,8 +176,7 @@ TEST_F (SpectrumFrameTest, ANarrowPeakShowsWhicheverDisplayValueItFallsOn)
     testing_support::pumpMessages (100);
 
     const auto plot = FrequencyResponse::plotAreaWithin (frame.getLocalBounds().toFloat());
-    auto brightestNear = [&] (const juce::Image& image, int index)
-    {
+    auto brightestNear = [&] (const juce::Image& image, int index) {
         const auto x = (int) (plot.getX() + plot.getWidth() * (float) index / (float) (numDisplayValues - 1));
         const auto y = (int) (plot.getY() + 0.4f * plot.getHeight());
         auto brightest = 0.0f;
@@ -207,7 +208,12 @@ TEST_F (SpectrumFrameTest, RedrawsOnlyWhenABlockShowsSomethingNew)
     window.waitUntilStill(); // the first paint; the option menu and the labels fade out
 
     const auto silence = [] (int) { return 0.0f; };
-    struct Step { const char* what; std::function<float (int)> block; bool redraws; };
+    struct Step
+    {
+        const char* what;
+        std::function<float (int)> block;
+        bool redraws;
+    };
 
     for (const auto& s : { Step { "nothing handed over", {}, false },
                            Step { "a tone", sine (1000.0, 48000.0), true },
@@ -219,8 +225,7 @@ TEST_F (SpectrumFrameTest, RedrawsOnlyWhenABlockShowsSomethingNew)
             handOver (processor, s.block);
 
         // The frame must take every block; one that changes what is shown is redrawn.
-        const auto painted = window.paintedUntil ([&]
-        {
+        const auto painted = window.paintedUntil ([&] {
             return ! processor.fftBlockReady.load() && (window.hasPainted() || ! s.redraws);
         });
         EXPECT_EQ (! painted.isEmpty(), s.redraws) << s.what;

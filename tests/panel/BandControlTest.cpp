@@ -31,13 +31,13 @@ struct LowStrip
     bool inSyncMode() const
     {
         return strip.syncEnabled && strip.rateOrRhythmControl == &strip.menuRhythm
-               && strip.menuRhythm.isVisible() && ! strip.sliderRate.isVisible();
+            && strip.menuRhythm.isVisible() && ! strip.sliderRate.isVisible();
     }
 
     bool inFreeMode() const
     {
         return ! strip.syncEnabled && strip.rateOrRhythmControl == &strip.sliderRate
-               && strip.sliderRate.isVisible() && ! strip.menuRhythm.isVisible();
+            && strip.sliderRate.isVisible() && ! strip.menuRhythm.isVisible();
     }
 
     PanelFixture fixture;
@@ -108,8 +108,7 @@ TEST (BandControl, SyncSwapsRateSliderAndNoteMenuByClickAndByHost)
         EXPECT_TRUE (low.inSyncMode());
     }
 
-    const std::vector<Entry> oneRound { { "LOW", "SYNC", "0" }, { "LOW", "SYNC", "1" },
-                                        { "LOW", "SYNC", "0" }, { "LOW", "SYNC", "1" } };
+    const std::vector<Entry> oneRound { { "LOW", "SYNC", "0" }, { "LOW", "SYNC", "1" }, { "LOW", "SYNC", "0" }, { "LOW", "SYNC", "1" } };
     ASSERT_EQ (low.log.entries.size(), 3 * oneRound.size());
     EXPECT_EQ (std::vector<Entry> (low.log.entries.begin(), low.log.entries.begin() + 4), oneRound);
 

@@ -11,15 +11,16 @@ namespace
 /** One bound control: where it lives in the panel, its parameter and the message its strip sends. */
 struct Binding
 {
-    std::function<juce::Component& (GlobalControls&)> control;
+    std::function<juce::Component&(GlobalControls&)> control;
     int key;
-    int band;               // -1 for the faders
-    const char* message;    // nullptr for the faders
+    int band;            // -1 for the faders
+    const char* message; // nullptr for the faders
 };
 
 BandControl& strip (GlobalControls& panel, int band)
 {
-    return band == 0 ? panel.lowBand : band == 1 ? panel.midBand : panel.highBand;
+    return band == 0 ? panel.lowBand : band == 1 ? panel.midBand
+                                                 : panel.highBand;
 }
 
 std::vector<Binding> allBindings()
@@ -32,8 +33,7 @@ std::vector<Binding> allBindings()
     for (int band = 0; band < BandLayout::numBands; ++band)
     {
         auto oscillator = [band] (BandLayout::OscillatorSetting setting) { return BandLayout::oscillatorKey (band, setting); };
-        auto add = [&] (auto member, int key, const char* message)
-        {
+        auto add = [&] (auto member, int key, const char* message) {
             bindings.push_back ({ [band, member] (GlobalControls& p) -> juce::Component& { return member (strip (p, band)); },
                                   key, band, message });
         };

@@ -135,7 +135,12 @@ TEST (InputOutputGain, RedrawsOnlyWhenItsLitPartMoves)
     testing_support::PaintedWindow window (input.meter);
     window.waitUntilStill();
 
-    struct Step { const char* what; float left, right; bool redraws; };
+    struct Step
+    {
+        const char* what;
+        float left, right;
+        bool redraws;
+    };
 
     for (const auto& s : { Step { "silence stays dark", 0.0f, 0.0f, false },
                            Step { "a signal lights it", 0.5f, 0.25f, true },

@@ -43,7 +43,7 @@ struct Scope
 bool isFinite (juce::Rectangle<float> r)
 {
     return std::isfinite (r.getX()) && std::isfinite (r.getY()) && std::isfinite (r.getWidth())
-           && std::isfinite (r.getHeight());
+        && std::isfinite (r.getHeight());
 }
 
 // The curve keeps at least 3 pixels from the top edge, so a path reaching y = 0
@@ -69,6 +69,8 @@ TEST (ScopeDegenerateInput, DrawsSomethingSensibleOrNothing)
         bool curveExpected;
     };
 
+    // A table of set-ups laid out by hand.
+    // clang-format off
     const Case cases[] = {
         { "flat cycle", 48000.0,
           [] (Scope& s) {
@@ -125,6 +127,7 @@ TEST (ScopeDegenerateInput, DrawsSomethingSensibleOrNothing)
           true },
         { "skew out of range", 48000.0, [] (Scope& s) { s.send ("SKEW", "-400"); }, true },
     };
+    // clang-format on
 
     for (const auto& c : cases)
     {

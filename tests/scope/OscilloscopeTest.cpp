@@ -54,7 +54,11 @@ TEST_F (OscilloscopeTest, StackedAndOverlaidLayouts)
     const Rect hidden;
     const Rect overlaid (0, 6, 366, 179);
 
-    struct Case { bool low, mid, high, stack; Rect lowBounds, midBounds, highBounds; };
+    struct Case
+    {
+        bool low, mid, high, stack;
+        Rect lowBounds, midBounds, highBounds;
+    };
 
     const Case cases[] = {
         { true, true, true, true, { 0, 6, 366, 56 }, { 0, 67, 366, 56 }, { 0, 128, 366, 57 } },
@@ -70,10 +74,12 @@ TEST_F (OscilloscopeTest, StackedAndOverlaidLayouts)
     {
         showBands (c.low, c.mid, c.high, c.stack);
         const auto label = juce::String (c.low ? "L" : "-") + (c.mid ? "M" : "-") + (c.high ? "H" : "-")
-                           + (c.stack ? " stacked" : " overlaid");
+                         + (c.stack ? " stacked" : " overlaid");
 
         const std::pair<ScopeChannel*, Rect> expected[] = {
-            { &scope.lowChannel, c.lowBounds }, { &scope.midChannel, c.midBounds }, { &scope.highChannel, c.highBounds }
+            { &scope.lowChannel, c.lowBounds },
+            { &scope.midChannel, c.midBounds },
+            { &scope.highChannel, c.highBounds }
         };
 
         for (const auto& [channel, bounds] : expected)
@@ -117,7 +123,14 @@ TEST (OscilloscopeFrame, DestroyedWithARefreshPendingIsSafe)
 
 TEST_F (OscilloscopeTest, EachBandDrawsInItsColourInItsPlaceAndABypassedOneInGrey)
 {
-    const struct { const char* band; const char* shape; const char* depth; const char* skew; const char* sync; } bands[] = {
+    const struct
+    {
+        const char* band;
+        const char* shape;
+        const char* depth;
+        const char* skew;
+        const char* sync;
+    } bands[] = {
         { "LOW", "4", "80", "50", "1" },
         { "MID", "3", "60", "30", "1" },
         { "HIGH", "2", "100", "50", "0" },
@@ -125,7 +138,8 @@ TEST_F (OscilloscopeTest, EachBandDrawsInItsColourInItsPlaceAndABypassedOneInGre
 
     for (auto* channel : { &scope.lowChannel, &scope.midChannel, &scope.highChannel })
     {
-        const auto index = channel == &scope.lowChannel ? 0 : channel == &scope.midChannel ? 1 : 2;
+        const auto index = channel == &scope.lowChannel ? 0 : channel == &scope.midChannel ? 1
+                                                                                           : 2;
         send (*channel, "WAVESHAPE", bands[index].shape);
         send (*channel, "DEPTH", bands[index].depth);
         send (*channel, "SKEW", bands[index].skew);

@@ -163,7 +163,13 @@ TEST_F (ScopeChannelTest, DepthAndInvertShapeTheCurve)
 
 TEST_F (ScopeChannelTest, CyclesPerBeatFollowSyncRhythmAndRate)
 {
-    struct Case { const char* sync; const char* rhythm; const char* rate; float cyclesPerBeat; };
+    struct Case
+    {
+        const char* sync;
+        const char* rhythm;
+        const char* rate;
+        float cyclesPerBeat;
+    };
 
     for (const auto& c : { Case { "1", "1", "1", 1.0f }, Case { "1", "5", "1", 4.0f }, Case { "0", "1", "3", 1.5f } })
     {
@@ -193,7 +199,13 @@ TEST_F (ScopeChannelTest, CyclesPerBeatFollowSyncRhythmAndRate)
 
 TEST_F (ScopeChannelTest, StartsFromTheEngineTempoAndSampleRateOrTheirStandIns)
 {
-    struct Case { float engineBpm; double sampleRate; double expectedBpm; double expectedRate; };
+    struct Case
+    {
+        float engineBpm;
+        double sampleRate;
+        double expectedBpm;
+        double expectedRate;
+    };
 
     for (const auto& c : { Case { 1.0f, 0.0, 120.0, 48000.0 },
                            Case { 0.0f, -1.0, 120.0, 48000.0 },

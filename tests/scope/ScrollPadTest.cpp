@@ -51,7 +51,11 @@ TEST_F (ScrollPadTest, DefaultPointsGiveTheCentredWindowAndItsZoom)
 
 TEST_F (ScrollPadTest, PressTakesTheEndOrTheWholeWindow)
 {
-    struct Case { int x; bool left, whole, right; };
+    struct Case
+    {
+        int x;
+        bool left, whole, right;
+    };
 
     for (const auto& c : { Case { 95, true, false, false },
                            Case { 200, false, true, false },

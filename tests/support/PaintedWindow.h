@@ -8,7 +8,7 @@
 #include <functional>
 
 #if defined(__SANITIZE_ADDRESS__)
- #include <sanitizer/lsan_interface.h>
+#include <sanitizer/lsan_interface.h>
 #endif
 
 namespace testing_support

@@ -11,7 +11,13 @@ constexpr float minCrossoverHz = 20.0f;
 constexpr double maxCrossoverFraction = 0.49;
 constexpr int fftSize = audio_plugin::AudioPluginAudioProcessor::fftSize;
 
-enum Meter { inputLeft, inputRight, outputLeft, outputRight };
+enum Meter
+{
+    inputLeft,
+    inputRight,
+    outputLeft,
+    outputRight
+};
 
 float gainOf (const std::atomic<float>& decibels)
 {

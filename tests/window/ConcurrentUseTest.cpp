@@ -130,16 +130,14 @@ TEST (ConcurrentUse, WindowAndAudioThreadRunTogether)
     processor.prepareToPlay (sampleRates[0], blockSize);
 
     // Opened and closed the way a host does it, through the processor.
-    auto openEditor = [&processor]
-    {
+    auto openEditor = [&processor] {
         std::unique_ptr<AudioPluginAudioProcessorEditor> editor (
             dynamic_cast<AudioPluginAudioProcessorEditor*> (processor.createEditorIfNeeded()));
         EXPECT_NE (editor, nullptr);
         return editor;
     };
 
-    auto closeEditor = [&processor] (std::unique_ptr<AudioPluginAudioProcessorEditor>& editor)
-    {
+    auto closeEditor = [&processor] (std::unique_ptr<AudioPluginAudioProcessorEditor>& editor) {
         processor.editorBeingDeleted (editor.get());
         editor.reset();
     };
@@ -175,8 +173,10 @@ TEST (ConcurrentUse, WindowAndAudioThreadRunTogether)
         }
     }
 
+    // clang-format off
     audio.stop ({ { ParamKey::showLowBandInScope, 0.0f }, { ParamKey::showMidBandInScope, 1.0f },
                   { ParamKey::showHighBandInScope, 1.0f }, { ParamKey::stackAllBands, 1.0f } });
+    // clang-format on
 
     EXPECT_GT (audio.blocksPlayed.load(), 0);
     EXPECT_TRUE (audio.outputStayedFinite.load());

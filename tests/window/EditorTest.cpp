@@ -60,8 +60,10 @@ protected:
                 for (int i = 0; i < blockSize; ++i)
                 {
                     const auto t = static_cast<double> (block * blockSize + i) / sampleRate;
+                    // clang-format off
                     buffer.setSample (channel, i, static_cast<float> (0.4 * std::sin (juce::MathConstants<double>::twoPi * 220.0 * t)
                                                                       + 0.2 * std::sin (juce::MathConstants<double>::twoPi * 3500.0 * t)));
+                    // clang-format on
                 }
 
             processor.processBlock (buffer, midi);
@@ -213,8 +215,7 @@ TEST_F (EditorWindow, DoubleClickOnTheBannerTogglesTheAboutWindow)
     window.setVisible (true);
     MouseOnWindow mouse (window);
 
-    const auto toggles = [&] (juce::Point<int> position)
-    {
+    const auto toggles = [&] (juce::Point<int> position) {
         const auto wasVisible = window.aboutWindow.isVisible();
         mouse.doubleClick (position);
         return window.aboutWindow.isVisible() != wasVisible;
@@ -311,8 +312,7 @@ TEST_F (EditorWindow, OpeningAndClosingWritesNoParameterAndKeepsTheState)
     processor.addListener (&counter);
     const auto stateBefore = savedState();
 
-    const auto openAndClose = [this] (int times)
-    {
+    const auto openAndClose = [this] (int times) {
         for (int i = 0; i < times; ++i)
         {
             auto& window = openEditor();
