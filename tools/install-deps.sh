@@ -12,6 +12,7 @@ packages=(
     fonts-liberation
     libgtest-dev libbenchmark-dev
     xvfb xauth x11-utils xdotool imagemagick
+    clang-format
 )
 
 sudo_if_needed=()
