@@ -1,3 +1,4 @@
+#include "benchmarks/BenchmarkSignals.h"
 #include "engine/PluginProcessor.h"
 #include "tests/support/ReferenceBlockPath.h"
 
@@ -41,18 +42,6 @@ void prepareModulating (AudioPluginAudioProcessor& processor, int numChannels, d
     processor.prepareToPlay (sampleRate, blockSize);
 }
 
-juce::AudioBuffer<float> makeNoise (int numChannels, int numSamples)
-{
-    juce::Random random (42);
-    juce::AudioBuffer<float> noise (numChannels, numSamples);
-
-    for (int channel = 0; channel < numChannels; ++channel)
-        for (int i = 0; i < numSamples; ++i)
-            noise.setSample (channel, i, 0.5f * (random.nextFloat() - 0.5f));
-
-    return noise;
-}
-
 /** processBlock against the reference block path, in the same run: each
     iteration times a stretch of blocks through the processor, then the same
     stretch through the reference, so that both meet the same machine. The
@@ -71,7 +60,7 @@ void BlockPathAgainstReference (benchmark::State& state)
     ReferenceBlockPath reference (processor);
     reference.prepare (sampleRate, blockSize, numChannels);
 
-    const auto input = makeNoise (numChannels, blockSize);
+    const auto input = benchmark_signals::makeNoise (numChannels, blockSize);
     juce::AudioBuffer<float> buffer (numChannels, blockSize);
     juce::MidiBuffer midi;
 

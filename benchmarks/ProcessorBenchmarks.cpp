@@ -1,3 +1,4 @@
+#include "benchmarks/BenchmarkSignals.h"
 #include "engine/PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -32,18 +33,6 @@ void prepareModulatingProcessor (AudioPluginAudioProcessor& processor)
     processor.prepareToPlay (sampleRate, blockSize);
 }
 
-juce::AudioBuffer<float> makeNoise (int numSamples)
-{
-    juce::Random random (42);
-    juce::AudioBuffer<float> noise (numChannels, numSamples);
-
-    for (int channel = 0; channel < numChannels; ++channel)
-        for (int i = 0; i < numSamples; ++i)
-            noise.setSample (channel, i, 0.5f * (random.nextFloat() - 0.5f));
-
-    return noise;
-}
-
 /** The cost of one 512-sample stereo block, and of one second of audio
     ("per_audio_second": processing time per second of audio). Each block
     first takes a fresh copy of the input, as a host buffer would bring it. */
@@ -52,7 +41,7 @@ void processBlockStereo48k (benchmark::State& state)
     AudioPluginAudioProcessor processor;
     prepareModulatingProcessor (processor);
 
-    const auto input = makeNoise (blockSize);
+    const auto input = benchmark_signals::makeNoise (numChannels, blockSize);
     juce::AudioBuffer<float> buffer (numChannels, blockSize);
     juce::MidiBuffer midi;
 

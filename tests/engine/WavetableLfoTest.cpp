@@ -25,17 +25,6 @@ struct Lfo : WavetableLfo
     }
 };
 
-enum Shape
-{
-    rampDown,
-    rampUp,
-    square,
-    triangle,
-    sine,
-    hills,
-    valleys
-};
-
 // Raw values at the start, a quarter of the first part, the middle of the
 // first part, the split point, the middle of the second part and the end.
 struct Landmarks
@@ -45,13 +34,13 @@ struct Landmarks
 };
 
 const Landmarks landmarks[] = {
-    { rampDown, 0.0f, 0.75f, 0.5f, 0.25f, 0.0f },
-    { rampUp, 0.0f, 0.25f, 0.5f, 0.75f, 0.0f },
-    { square, 0.5f, 1.0f, 0.5f, 0.0f, 0.5f },
-    { triangle, 0.0f, 0.5f, 1.0f, 0.5f, 0.0f },
-    { sine, 0.5f, 1.0f, 0.5f, 0.0f, 0.5f },
-    { hills, 0.0f, 0.7071f, 1.0f, 0.7071f, 0.0f },
-    { valleys, 1.0f, 0.2929f, 0.0f, 0.2929f, 1.0f },
+    { LfoShape::rampDown, 0.0f, 0.75f, 0.5f, 0.25f, 0.0f },
+    { LfoShape::rampUp, 0.0f, 0.25f, 0.5f, 0.75f, 0.0f },
+    { LfoShape::square, 0.5f, 1.0f, 0.5f, 0.0f, 0.5f },
+    { LfoShape::triangle, 0.0f, 0.5f, 1.0f, 0.5f, 0.0f },
+    { LfoShape::sine, 0.5f, 1.0f, 0.5f, 0.0f, 0.5f },
+    { LfoShape::hills, 0.0f, 0.7071f, 1.0f, 0.7071f, 0.0f },
+    { LfoShape::valleys, 1.0f, 0.2929f, 0.0f, 0.2929f, 1.0f },
 };
 } // namespace
 
@@ -73,7 +62,7 @@ TEST (WavetableLfo, TableHoldsHalfTheSampleRate)
     {
         WavetableLfo lfo;
         lfo.readParametersOnRegenerate = false;
-        lfo.setWaveshape (sine);
+        lfo.setWaveshape (LfoShape::sine);
         lfo.setSkew (50.0f);
         lfo.prepare (c.rate);
         lfo.regenerate (c.rate, 120.0);
@@ -111,7 +100,7 @@ TEST (WavetableLfo, EveryShapeHitsItsLandmarksAtEachSkew)
 
 TEST (WavetableLfo, SineAtFullDepthRunsFromHalfToOneToZero)
 {
-    Lfo lfo (sine, 50.0f);
+    Lfo lfo (LfoShape::sine, 50.0f);
     EXPECT_NEAR (lfo.table[0], 0.5f, 1.0e-4f);
     EXPECT_NEAR (lfo.table[6000], 1.0f, 1.0e-4f);
     EXPECT_NEAR (lfo.table[12000], 0.5f, 1.0e-4f);
@@ -120,7 +109,7 @@ TEST (WavetableLfo, SineAtFullDepthRunsFromHalfToOneToZero)
 
 TEST (WavetableLfo, TriangleSkewedToAQuarterPeaksThere)
 {
-    Lfo lfo (triangle, 25.0f);
+    Lfo lfo (LfoShape::triangle, 25.0f);
     const auto peak = std::max_element (lfo.table.begin(), lfo.table.end()) - lfo.table.begin();
     EXPECT_EQ (peak, 6000);
     EXPECT_FLOAT_EQ (lfo.table[6000], 1.0f);
@@ -137,7 +126,7 @@ TEST (WavetableLfo, DepthSetsTheGainRange)
         float low;
     } cases[] = { { 0.0f, 1.0f }, { 75.0f, 0.25f }, { 100.0f, 0.0f } };
 
-    for (int shape = rampDown; shape <= valleys; ++shape)
+    for (int shape = LfoShape::rampDown; shape <= LfoShape::valleys; ++shape)
     {
         for (const auto& c : cases)
         {
@@ -151,8 +140,8 @@ TEST (WavetableLfo, DepthSetsTheGainRange)
 
 TEST (WavetableLfo, InvertTurnsTheGainCurveUpsideDown)
 {
-    Lfo plain (rampUp, 50.0f);
-    Lfo inverted (rampUp, 50.0f, 100.0f, true);
+    Lfo plain (LfoShape::rampUp, 50.0f);
+    Lfo inverted (LfoShape::rampUp, 50.0f, 100.0f, true);
 
     EXPECT_NEAR (plain.table[0], 0.0f, 1.0e-4f);
     EXPECT_NEAR (inverted.table[0], 1.0f, 1.0e-4f);
@@ -178,7 +167,7 @@ TEST (WavetableLfo, PhaseOffsetIsTheDelayAsAFractionOfTheSampleRate)
 
     for (const auto& c : cases)
     {
-        Lfo lfo (sine, 50.0f);
+        Lfo lfo (LfoShape::sine, 50.0f);
         lfo.setPhaseDegrees (c.degrees);
         lfo.regenerate (sampleRate, 120.0);
         EXPECT_FLOAT_EQ (lfo.phaseOffset, (float) (c.fraction * sampleRate)) << c.degrees;
@@ -191,7 +180,7 @@ TEST (WavetableLfo, IncrementFollowsNoteValueWhenSyncedAndRateWhenFree)
 
     for (int index = 0; index < 6; ++index)
     {
-        Lfo lfo (sine, 50.0f);
+        Lfo lfo (LfoShape::sine, 50.0f);
         lfo.setSync (true);
         lfo.setMultiplierIndex (index);
         lfo.regenerate (sampleRate, 120.0);
@@ -203,7 +192,7 @@ TEST (WavetableLfo, IncrementFollowsNoteValueWhenSyncedAndRateWhenFree)
         EXPECT_FLOAT_EQ (lfo.bpm.load(), 90.0f);
     }
 
-    Lfo free (sine, 50.0f);
+    Lfo free (LfoShape::sine, 50.0f);
     free.setSync (false);
     free.setRate (3.0f);
     free.regenerate (sampleRate, 120.0);
@@ -216,7 +205,7 @@ TEST (WavetableLfo, IncrementFollowsNoteValueWhenSyncedAndRateWhenFree)
 
 TEST (WavetableLfo, UnknownWaveshapeKeepsTheRawShapeAndRenormalises)
 {
-    Lfo lfo (triangle, 50.0f);
+    Lfo lfo (LfoShape::triangle, 50.0f);
     const auto raw = lfo.rawTable;
     lfo.setWaveshape (7);
     lfo.setDepth (50.0f);
@@ -228,7 +217,7 @@ TEST (WavetableLfo, UnknownWaveshapeKeepsTheRawShapeAndRenormalises)
 
 TEST (WavetableLfo, DisplayTableTakesEveryStepAndEndsOnTheLastValue)
 {
-    Lfo lfo (rampDown, 50.0f);
+    Lfo lfo (LfoShape::rampDown, 50.0f);
     const auto& display = lfo.getDisplayTable (8);
 
     ASSERT_EQ (display.size(), 3000);
@@ -247,7 +236,7 @@ TEST (WavetableLfo, RegenerateWithoutPrepareAppendsAndNeverMovesThePhase)
 {
     WavetableLfo lfo;
     lfo.readParametersOnRegenerate = false;
-    lfo.setWaveshape (sine);
+    lfo.setWaveshape (LfoShape::sine);
     lfo.setSkew (50.0f);
     lfo.phase = 1234.0f;
     lfo.regenerate (sampleRate, 120.0);
@@ -275,7 +264,7 @@ TEST (WavetableLfo, DegenerateSettingsGiveFiniteGains)
         { 48000.0, std::nanf (""), 250.0f, std::numeric_limits<float>::infinity(), std::nanf ("") },
     };
 
-    for (int shape = rampDown; shape <= valleys; ++shape)
+    for (int shape = LfoShape::rampDown; shape <= LfoShape::valleys; ++shape)
     {
         for (const auto& c : cases)
         {
@@ -360,18 +349,18 @@ TEST (WavetableLfo, SpreadBuildsEndOnWhatBuildingAtOnceGives)
     };
 
     std::vector<Sequence> sequences = {
-        { "depth", { { sine, 50.0f, 100.0f, false }, { sine, 50.0f, 40.0f, false } }, 1 },
-        { "invert", { { rampUp, 30.0f, 80.0f, false }, { rampUp, 30.0f, 80.0f, true }, { rampUp, 30.0f, 80.0f, false } }, 100 },
+        { "depth", { { LfoShape::sine, 50.0f, 100.0f, false }, { LfoShape::sine, 50.0f, 40.0f, false } }, 1 },
+        { "invert", { { LfoShape::rampUp, 30.0f, 80.0f, false }, { LfoShape::rampUp, 30.0f, 80.0f, true }, { LfoShape::rampUp, 30.0f, 80.0f, false } }, 100 },
         { "unknown shape keeps the raw cycle",
-          { { triangle, 25.0f, 100.0f, false }, { 7, 60.0f, 50.0f, true }, { triangle, 60.0f, 50.0f, true } },
+          { { LfoShape::triangle, 25.0f, 100.0f, false }, { 7, 60.0f, 50.0f, true }, { LfoShape::triangle, 60.0f, 50.0f, true } },
           100 },
         { "a change on top of a running build",
-          { { square, 50.0f, 100.0f, false }, { hills, 20.0f, 100.0f, false }, { hills, 20.0f, 30.0f, true } },
+          { { LfoShape::square, 50.0f, 100.0f, false }, { LfoShape::hills, 20.0f, 100.0f, false }, { LfoShape::hills, 20.0f, 30.0f, true } },
           1 },
     };
 
     // Every shape reached from another, through skew, depth and invert changes.
-    for (int shape = rampDown; shape <= valleys; ++shape)
+    for (int shape = LfoShape::rampDown; shape <= LfoShape::valleys; ++shape)
         sequences.push_back ({ "to shape " + std::to_string (shape),
                                { { (shape + 3) % 7, 50.0f, 100.0f, false },
                                  { shape, 50.0f, 100.0f, false },
@@ -415,10 +404,10 @@ TEST (WavetableLfo, SpreadBuildsEndOnWhatBuildingAtOnceGives)
 TEST (WavetableLfo, TheOldTablePlaysUntilTheNewOneIsWhole)
 {
     SpreadLfo lfo;
-    lfo.take ({ square, 50.0f, 100.0f, false });
+    lfo.take ({ LfoShape::square, 50.0f, 100.0f, false });
     const auto old = lfo.table;
 
-    lfo.takeSpread ({ sine, 30.0f, 60.0f, true });
+    lfo.takeSpread ({ LfoShape::sine, 30.0f, 60.0f, true });
     int blocks = 0;
 
     for (; lfo.isBuilding(); ++blocks)
@@ -428,7 +417,7 @@ TEST (WavetableLfo, TheOldTablePlaysUntilTheNewOneIsWhole)
     }
 
     WholeLfo expected;
-    expected.take ({ sine, 30.0f, 60.0f, true });
+    expected.take ({ LfoShape::sine, 30.0f, 60.0f, true });
     EXPECT_EQ (lfo.table, expected.table);
     EXPECT_GT (blocks, 1) << "the build was spread over blocks";
 }
@@ -453,7 +442,7 @@ TEST (WavetableLfo, TimingSettingsNeedNoTableWorkAndDepthKeepsTheRawCycle)
     for (const auto& c : cases)
     {
         SpreadLfo lfo;
-        lfo.take ({ sine, 50.0f, 100.0f, false });
+        lfo.take ({ LfoShape::sine, 50.0f, 100.0f, false });
         const auto* raw = lfo.rawTable.begin();
         const auto timing = std::pair { lfo.increment, lfo.phaseOffset };
 
@@ -479,7 +468,7 @@ TEST (WavetableLfo, UnderContinuousAutomationAChangePlaysWithin50Ms)
     {
         SCOPED_TRACE (setting.rate);
         SpreadLfo lfo (setting.rate);
-        auto changeAt = [] (int block) { return Change { square, 12.5f + (float) (block % 75), 90.0f, false }; };
+        auto changeAt = [] (int block) { return Change { LfoShape::square, 12.5f + (float) (block % 75), 90.0f, false }; };
         lfo.take (changeAt (0), setting.rate);
 
         // The build that starts in a block takes that block's settings; the
@@ -535,7 +524,7 @@ TEST (WavetableLfo, DisplayTableOfItsOwnEqualsTheWholeTablesDisplay)
         { 50.0f, false, 1.0, 8 },
     };
 
-    for (int shape = rampDown; shape <= valleys; ++shape)
+    for (int shape = LfoShape::rampDown; shape <= LfoShape::valleys; ++shape)
     {
         for (const auto& c : cases)
         {
@@ -559,7 +548,7 @@ TEST (WavetableLfo, DisplayTableOfItsOwnEqualsTheWholeTablesDisplay)
     // A waveshape outside the seven keeps the shape shown.
     WavetableLfo preview;
     preview.readParametersOnRegenerate = false;
-    apply (preview, { hills, 40.0f, 100.0f, false });
+    apply (preview, { LfoShape::hills, 40.0f, 100.0f, false });
     const auto shown = preview.regenerateDisplayTable (sampleRate, 120.0, 8);
     apply (preview, { 7, 70.0f, 100.0f, true });
     EXPECT_EQ (preview.regenerateDisplayTable (sampleRate, 120.0, 8), shown);

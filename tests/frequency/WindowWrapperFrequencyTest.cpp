@@ -221,6 +221,8 @@ TEST_F (SpectrumFrameTest, RedrawsOnlyWhenABlockShowsSomethingNew)
                            Step { "silence", silence, true },
                            Step { "silence again", silence, false } })
     {
+        window.waitUntilStill(); // the previous step's redraw is over, however late it came
+
         if (s.block)
             handOver (processor, s.block);
 

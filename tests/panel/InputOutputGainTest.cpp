@@ -148,6 +148,7 @@ TEST (InputOutputGain, RedrawsOnlyWhenItsLitPartMoves)
                            Step { "one channel moves", 0.5f, 0.05f, true },
                            Step { "a change within a segment", 0.5f, 0.0501f, false } })
     {
+        window.waitUntilStill(); // the previous step's redraw is over, however late it came
         input.play (s.left, s.right);
         const auto painted = s.redraws ? window.paintedWithin() : window.paintedWhile (200);
         EXPECT_EQ (! painted.isEmpty(), s.redraws) << s.what;
