@@ -1,5 +1,6 @@
 #include "engine/WavetableLfo.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -12,13 +13,23 @@ float finiteOr (float value, float fallback)
     return std::isfinite (value) ? value : fallback;
 }
 
-/** The gain of a raw value, between 1 - depth / 100 at the raw minimum and 1 at
-    the maximum. A flat cycle has no shape to scale: it passes the signal at full gain. */
-float gainOf (float raw, float minimum, float maximum, float oneMinusDepth)
+/** The gains of count raw values, each between 1 - depth / 100 at the raw
+    minimum and 1 at the maximum. A flat cycle has no shape to scale: it passes
+    the signal at full gain. The loop has no branch, so that the compiler works
+    on several entries at once, with the same arithmetic for each. */
+void gainsOf (const float* raw, float* gains, int count, float minimum, float maximum, float oneMinusDepth)
 {
     const auto depthFraction = 1.0f - oneMinusDepth;
     const auto range = maximum - minimum;
-    return range > 0.0f ? (raw - minimum) * depthFraction / range + oneMinusDepth : 1.0f;
+
+    if (! (range > 0.0f))
+    {
+        std::fill (gains, gains + count, 1.0f);
+        return;
+    }
+
+    for (int i = 0; i < count; ++i)
+        gains[i] = (raw[i] - minimum) * depthFraction / range + oneMinusDepth;
 }
 
 void extendRange (float value, float& minimum, float& maximum)
@@ -132,8 +143,8 @@ void WavetableLfo::normaliseTable()
 
     tableOneMinusDepth = currentOneMinusDepth();
 
-    for (int j = 0; j < rawTable.size(); ++j)
-        table.set (j, gainOf (rawTable.getUnchecked (j), tableMin, tableMax, tableOneMinusDepth));
+    table.resize (rawTable.size());
+    gainsOf (rawTable.begin(), table.begin(), rawTable.size(), tableMin, tableMax, tableOneMinusDepth);
 }
 
 //==============================================================================
@@ -269,8 +280,9 @@ void WavetableLfo::normaliseShape (int& work, int budget)
     const auto* raw = rawSource.begin();
     auto* entries = spareEntries (spareTable, length);
 
-    for (const auto end = endOfCheapRun (nextEntry, length, work, budget); nextEntry < end; ++nextEntry)
-        entries[nextEntry] = gainOf (raw[nextEntry], buildMin, buildMax, buildOneMinusDepth);
+    const auto end = endOfCheapRun (nextEntry, length, work, budget);
+    gainsOf (raw + nextEntry, entries + nextEntry, end - nextEntry, buildMin, buildMax, buildOneMinusDepth);
+    nextEntry = end;
 
     if (nextEntry == length)
         completeBuild();
