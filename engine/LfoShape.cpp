@@ -1,5 +1,6 @@
 #include "engine/LfoShape.h"
 
+#include <array>
 #include <cmath>
 
 namespace
@@ -16,6 +17,51 @@ double softStep (double theta)
 {
     return std::atan (std::sin (theta) / steepness) / softStepScale;
 }
+
+const auto arctangentsOfEighths = [] {
+    std::array<double, 9> angles {};
+
+    for (size_t j = 0; j < angles.size(); ++j)
+        angles[j] = std::atan ((double) j / 8.0);
+
+    return angles;
+}();
+
+/** The arctangent's Taylor series, whose first omitted term is below 1e-19
+    for |u| <= 1/16. */
+double arctangentSeries (double u)
+{
+    const auto u2 = u * u;
+    return u * (1.0 + u2 * (-1.0 / 3.0 + u2 * (1.0 / 5.0 + u2 * (-1.0 / 7.0 + u2 * (1.0 / 9.0 + u2 * (-1.0 / 11.0 + u2 / 13.0))))));
+}
+
+/** std::atan (t) for 0 <= t <= 1, within a few ulps: the arctangent of the
+    nearest eighth plus the series of what is left. */
+double arctangentToOne (double t)
+{
+    const auto j = (int) (t * 8.0 + 0.5);
+
+    if (j == 0)
+        return arctangentSeries (t);
+
+    const auto eighth = j / 8.0;
+    return arctangentsOfEighths[(size_t) j] + arctangentSeries ((t - eighth) / (1.0 + t * eighth));
+}
+
+/** softStep of the angle whose sine is given, within a few double ulps. */
+double softStepOfSine (double sine)
+{
+    const auto y = std::abs (sine);
+    const auto angle = y > steepness ? pi / 2.0 - arctangentToOne (steepness / y) : arctangentToOne (y / steepness);
+    return std::copysign (angle, sine) / softStepScale;
+}
+
+/** Below this, the few double ulps by which a run's value may differ from
+    getEntry's are no longer far below a float ulp of the value. */
+constexpr double smallestRunValue = 1.0 / (1 << 20);
+
+/** The values a run works out at once, on the stack. */
+constexpr int runChunk = 256;
 } // namespace
 
 LfoShape::LfoShape (int waveshapeIndex, float skewPercent, bool inverted, double entriesPerCycle,
@@ -76,6 +122,69 @@ float LfoShape::getEntry (int index, int& work) const
         case hills: return (float) (hillsEntry (index) * amplitude);
         case valleys: return (float) ((1.0 - hillsEntry (index)) * amplitude);
         default: return 0.0f;
+    }
+}
+
+void LfoShape::prepareRuns()
+{
+    if (waveshape == square || waveshape == sine)
+    {
+        firstPartSteps.setAngles (pi, aD);
+        secondPartSteps.setAngles (pi, bD);
+    }
+    else if (waveshape == hills || waveshape == valleys)
+    {
+        firstPartSteps.setAngles (pi / 2.0, aD);
+        secondPartSteps.setAngles (pi / 2.0, bD);
+    }
+}
+
+void LfoShape::fillEntries (int begin, int end, float* destination, int& work) const
+{
+    if (waveshape == square || waveshape == sine || waveshape == hills || waveshape == valleys)
+    {
+        work += (end - begin) * getEntryCost();
+        fillPart (begin, juce::jmin (end, a), false, destination);
+        fillPart (juce::jmax (begin, a), end, true, destination);
+        return;
+    }
+
+    for (auto i = begin; i < end; ++i)
+        destination[i] = getEntry (i, work);
+}
+
+void LfoShape::fillPart (int begin, int end, bool secondPart, float* destination) const
+{
+    const auto& steps = secondPart ? secondPartSteps : firstPartSteps;
+    const auto firstOfPart = secondPart ? a : 0;
+    const auto fromCosines = secondPart && (waveshape == hills || waveshape == valleys);
+
+    // The second part of Square and Sine falls from the middle where the first rises.
+    const auto halfSwing = secondPart ? -0.5 : 0.5;
+
+    std::array<double, runChunk> values;
+
+    for (auto i = begin; i < end; i += runChunk)
+    {
+        const auto count = juce::jmin (runChunk, end - i);
+        const auto k = i - firstOfPart;
+
+        if (fromCosines)
+            steps.cosines (k, k + count, values.data());
+        else
+            steps.sines (k, k + count, values.data());
+
+        for (int m = 0; m < count; ++m)
+        {
+            const auto wave = values[(size_t) m];
+            const auto value = (waveshape == square  ? 0.5 + halfSwing * softStepOfSine (wave)
+                                : waveshape == sine  ? 0.5 + halfSwing * wave
+                                : waveshape == hills ? wave
+                                                     : 1.0 - wave)
+                             * amplitude;
+            auto unused = 0;
+            destination[i + m] = std::abs (value) < smallestRunValue ? getEntry (i + m, unused) : (float) value;
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/SineSteps.h"
+
 #include <juce_core/juce_core.h>
 
 /** One cycle of one of the oscillator's seven raw shapes, entry by entry. Each
@@ -52,12 +54,24 @@ public:
     /** Entry index (0 <= index < getLength()). Adds the entry's relative work to work. */
     float getEntry (int index, int& work) const;
 
+    /** Readies fillEntries for this shape: a few dozen sines and cosines. */
+    void prepareRuns();
+
+    /** Entries begin to end - 1 into destination[begin] on, each what getEntry
+        gives or within one float ulp of it, for a fraction of the work: the
+        sines come from SineSteps and the soft step's arctangent from a short
+        series. An entry so close to zero that the two could differ by more is
+        worked out as getEntry does. Adds the entries' relative work to work;
+        needs prepareRuns first. */
+    void fillEntries (int begin, int end, float* destination, int& work) const;
+
 private:
     float rampEntry (int index) const;
     float squareEntry (int index) const;
     float triangleEntry (int index) const;
     float sineEntry (int index) const;
     double hillsEntry (int index) const;
+    void fillPart (int begin, int end, bool secondPart, float* destination) const;
 
     int waveshape = numWaveshapes;
     float amplitude = 1.0f;
@@ -65,4 +79,5 @@ private:
     float aF = 1.0f, bF = 1.0f;
     double aD = 1.0, bD = 1.0;
     const float* fades = nullptr;
+    SineSteps firstPartSteps, secondPartSteps;
 };
