@@ -191,6 +191,7 @@ void WavetableLfo::startBuild()
     if (shape.isValid() && ! sameShape)
     {
         shapeUnderConstruction = shape;
+        shapeUnderConstruction.prepareRuns();
         buildWork = length * (shape.getEntryCost() + LfoShape::costOfCheapEntry);
         stage = Stage::shape;
     }
@@ -242,11 +243,13 @@ void WavetableLfo::buildShape (int& work, int budget)
     const auto length = shapeUnderConstruction.getLength();
     auto* entries = spareEntries (spareRawTable, length);
 
-    for (; nextEntry < length && work < budget; ++nextEntry)
-    {
-        entries[nextEntry] = shapeUnderConstruction.getEntry (nextEntry, work);
+    // As many entries as it takes to reach the budget.
+    const auto cost = shapeUnderConstruction.getEntryCost();
+    const auto end = juce::jmin (length, nextEntry + (budget - work + cost - 1) / cost);
+    shapeUnderConstruction.fillEntries (nextEntry, end, entries, work);
+
+    for (; nextEntry < end; ++nextEntry)
         extendRange (entries[nextEntry], buildMin, buildMax);
-    }
 
     if (nextEntry == length)
     {
