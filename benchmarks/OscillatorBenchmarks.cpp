@@ -6,7 +6,9 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <ctime>
+#include <vector>
 
 namespace
 {
@@ -126,7 +128,10 @@ struct PreparedProcessor
 
     "vs_still" is the mean block against the still block's mean,
     "worst_of_budget" the costliest block that ran without being preempted
-    against the block's real-time length. */
+    against the block's real-time length, and "p999_of_budget" the block that
+    only one in a thousand exceeds. On a shared machine the worst block is
+    mostly what the machine did meanwhile: "still_worst_of_budget", the still
+    processor's own worst in the same loop, shows how much. */
 void automatedBlocks (benchmark::State& state)
 {
     const auto automation = (Automation) state.range (0);
@@ -144,7 +149,9 @@ void automatedBlocks (benchmark::State& state)
         reference.timedBlock (preempted);
     }
 
-    double total = 0.0, referenceTotal = 0.0, worst = 0.0;
+    double total = 0.0, referenceTotal = 0.0, worst = 0.0, referenceWorst = 0.0;
+    std::vector<double> blockSeconds;
+    blockSeconds.reserve ((size_t) state.max_iterations);
     int k = 0, preemptedBlocks = 0;
 
     for (auto _ : state)
@@ -155,13 +162,22 @@ void automatedBlocks (benchmark::State& state)
 
         const auto seconds = automated.timedBlock (preempted);
         bool referencePreempted = false;
-        referenceTotal += reference.timedBlock (referencePreempted);
+        const auto referenceSeconds = reference.timedBlock (referencePreempted);
+        referenceTotal += referenceSeconds;
         total += seconds;
 
+        if (! referencePreempted)
+            referenceWorst = juce::jmax (referenceWorst, referenceSeconds);
+
         if (preempted)
+        {
             ++preemptedBlocks;
+        }
         else
+        {
             worst = juce::jmax (worst, seconds);
+            blockSeconds.push_back (seconds);
+        }
 
         state.SetIterationTime (seconds);
         ++k;
@@ -173,6 +189,15 @@ void automatedBlocks (benchmark::State& state)
     state.counters["worst_vs_still"] = worst / (referenceTotal / k);
     state.counters["mean_of_budget"] = total / k / budget;
     state.counters["worst_of_budget"] = worst / budget;
+    state.counters["still_worst_of_budget"] = referenceWorst / budget;
+
+    if (! blockSeconds.empty())
+    {
+        const auto rank = blockSeconds.begin() + (std::ptrdiff_t) ((double) (blockSeconds.size() - 1) * 0.999);
+        std::nth_element (blockSeconds.begin(), rank, blockSeconds.end());
+        state.counters["p999_of_budget"] = *rank / budget;
+    }
+
     state.counters["preempted"] = preemptedBlocks;
     state.SetLabel (std::string (automationNames[automation]) + ", " + std::to_string ((int) sampleRate) + " Hz, "
                     + std::to_string (blockSize) + " samples");
