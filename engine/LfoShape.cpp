@@ -18,41 +18,43 @@ double softStep (double theta)
     return std::atan (std::sin (theta) / steepness) / softStepScale;
 }
 
-const auto arctangentsOfEighths = [] {
-    std::array<double, 9> angles {};
+constexpr int arctangentSteps = 16;
+
+const auto arctangentsOfSteps = [] {
+    std::array<double, arctangentSteps + 1> angles {};
 
     for (size_t j = 0; j < angles.size(); ++j)
-        angles[j] = std::atan ((double) j / 8.0);
+        angles[j] = std::atan ((double) j / arctangentSteps);
 
     return angles;
 }();
 
-/** The arctangent's Taylor series, whose first omitted term is below 1e-19
-    for |u| <= 1/16. */
+/** The arctangent's Taylor series, whose first omitted term is below 3e-18
+    for |u| <= 1/32; summed in two halves, which shortens its chain of
+    dependent operations. */
 double arctangentSeries (double u)
 {
+    constexpr double third = 1.0 / 3.0, fifth = 1.0 / 5.0, seventh = 1.0 / 7.0, ninth = 1.0 / 9.0;
     const auto u2 = u * u;
-    return u * (1.0 + u2 * (-1.0 / 3.0 + u2 * (1.0 / 5.0 + u2 * (-1.0 / 7.0 + u2 * (1.0 / 9.0 + u2 * (-1.0 / 11.0 + u2 / 13.0))))));
+    const auto u4 = u2 * u2;
+    return u * ((1.0 - third * u2) + u4 * (fifth - seventh * u2 + ninth * u4));
 }
 
-/** std::atan (t) for 0 <= t <= 1, within a few ulps: the arctangent of the
-    nearest eighth plus the series of what is left. */
-double arctangentToOne (double t)
+/** std::atan (n / d) for 0 <= n <= d, within a few ulps, for one division:
+    atan (t) = atan (step) + atan ((t - step) / (1 + t * step)), with step the
+    sixteenth nearest t, which a float division finds closely enough. */
+double arctangentOfRatio (double n, double d)
 {
-    const auto j = (int) (t * 8.0 + 0.5);
-
-    if (j == 0)
-        return arctangentSeries (t);
-
-    const auto eighth = j / 8.0;
-    return arctangentsOfEighths[(size_t) j] + arctangentSeries ((t - eighth) / (1.0 + t * eighth));
+    const auto j = (int) ((float) n / (float) d * (float) arctangentSteps + 0.5f);
+    const auto step = (double) j / arctangentSteps;
+    return arctangentsOfSteps[(size_t) j] + arctangentSeries ((n - step * d) / (d + step * n));
 }
 
 /** softStep of the angle whose sine is given, within a few double ulps. */
 double softStepOfSine (double sine)
 {
     const auto y = std::abs (sine);
-    const auto angle = y > steepness ? pi / 2.0 - arctangentToOne (steepness / y) : arctangentToOne (y / steepness);
+    const auto angle = y > steepness ? pi / 2.0 - arctangentOfRatio (steepness, y) : arctangentOfRatio (y, steepness);
     return std::copysign (angle, sine) / softStepScale;
 }
 
