@@ -4,10 +4,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
-#include <algorithm>
 #include <ctime>
+#include <limits>
+#include <memory>
 #include <vector>
 
 namespace
@@ -23,14 +22,6 @@ double threadSeconds()
     timespec now {};
     clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
     return (double) now.tv_sec + 1.0e-9 * (double) now.tv_nsec;
-}
-
-/** How often the calling thread has been made to give up its processor. */
-long preemptions()
-{
-    rusage usage {};
-    getrusage (RUSAGE_THREAD, &usage);
-    return usage.ru_nivcsw;
 }
 
 enum Automation
@@ -102,17 +93,13 @@ struct PreparedProcessor
         processor.valueTreeState.getParameter (paramNames().at (key))->setValueNotifyingHost (normalisedValue);
     }
 
-    /** Processes one block, as a host buffer would bring it, and returns its
-        cost; preempted tells whether the machine took the processor away
-        meanwhile, which costs the thread time of its own. */
-    double timedBlock (bool& preempted)
+    /** Processes one block, as a host buffer would bring it, and returns its cost. */
+    double timedBlock()
     {
         buffer.makeCopyOf (input, true);
-        const auto before = preemptions();
         const auto start = threadSeconds();
         processor.processBlock (buffer, midi);
         const auto seconds = threadSeconds() - start;
-        preempted = preemptions() != before;
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
         return seconds;
     }
@@ -123,82 +110,80 @@ struct PreparedProcessor
 };
 
 /** Blocks whose oscillator settings an automation lane changes before every
-    block, one setting on all three bands; timed against a processor left
+    block, one setting on all three bands; timed against processors left
     still, whose blocks run interleaved with them in the same loop.
 
+    Every block runs in several processors automated alike, and its cost is
+    the least of these takes: what else the machine does (other processes,
+    interrupts, a preemption) seldom hits the same block in every take, so the
+    worst of these costs is the costliest block's own.
+
     "vs_still" is the mean block against the still block's mean,
-    "worst_of_budget" the costliest block that ran without being preempted
-    against the block's real-time length, and "p999_of_budget" the block that
-    only one in a thousand exceeds. On a shared machine the worst block is
-    mostly what the machine did meanwhile: "still_worst_of_budget", the still
-    processor's own worst in the same loop, shows how much. */
+    "worst_of_budget" the costliest block against the block's real-time
+    length, and "still_worst_of_budget" the still blocks' in the same way. */
 void automatedBlocks (benchmark::State& state)
 {
+    constexpr int takes = 3;
     const auto automation = (Automation) state.range (0);
     const auto sampleRate = (double) state.range (1);
     const auto blockSize = (int) state.range (2);
 
-    PreparedProcessor automated (sampleRate, blockSize), reference (sampleRate, blockSize);
+    std::vector<std::unique_ptr<PreparedProcessor>> automated, reference;
 
-    bool preempted = false;
-
-    // Past the fade-in and the first oscillator builds.
-    for (int k = 0; k < 200; ++k)
+    for (int take = 0; take < takes; ++take)
     {
-        automated.timedBlock (preempted);
-        reference.timedBlock (preempted);
+        automated.push_back (std::make_unique<PreparedProcessor> (sampleRate, blockSize));
+        reference.push_back (std::make_unique<PreparedProcessor> (sampleRate, blockSize));
     }
 
+    // The least of the takes of one block, each processor given the same settings first.
+    const auto leastOfTakes = [&] (std::vector<std::unique_ptr<PreparedProcessor>>& processors, int k, double& total) {
+        auto least = std::numeric_limits<double>::max();
+
+        for (auto& processor : processors)
+        {
+            if (automation != still && &processors == &automated)
+                for (int band = 0; band < AudioPluginAudioProcessor::numBands; ++band)
+                    processor->set (BandLayout::oscillatorKey (band, automatedSetting (automation)),
+                                    automatedValue (automation, band, k));
+
+            const auto seconds = processor->timedBlock();
+            total += seconds;
+            least = juce::jmin (least, seconds);
+        }
+
+        return least;
+    };
+
+    // Past the fade-in and the first oscillator builds.
+    constexpr int warmUpBlocks = 200;
     double total = 0.0, referenceTotal = 0.0, worst = 0.0, referenceWorst = 0.0;
-    std::vector<double> blockSeconds;
-    blockSeconds.reserve ((size_t) state.max_iterations);
-    int k = 0, preemptedBlocks = 0;
+    int k = 0;
+
+    for (; k < warmUpBlocks; ++k)
+    {
+        leastOfTakes (automated, k, total);
+        leastOfTakes (reference, k, referenceTotal);
+    }
+
+    total = referenceTotal = 0.0;
 
     for (auto _ : state)
     {
-        if (automation != still)
-            for (int band = 0; band < AudioPluginAudioProcessor::numBands; ++band)
-                automated.set (BandLayout::oscillatorKey (band, automatedSetting (automation)), automatedValue (automation, band, k));
-
-        const auto seconds = automated.timedBlock (preempted);
-        bool referencePreempted = false;
-        const auto referenceSeconds = reference.timedBlock (referencePreempted);
-        referenceTotal += referenceSeconds;
-        total += seconds;
-
-        if (! referencePreempted)
-            referenceWorst = juce::jmax (referenceWorst, referenceSeconds);
-
-        if (preempted)
-        {
-            ++preemptedBlocks;
-        }
-        else
-        {
-            worst = juce::jmax (worst, seconds);
-            blockSeconds.push_back (seconds);
-        }
-
+        const auto seconds = leastOfTakes (automated, k, total);
+        worst = juce::jmax (worst, seconds);
+        referenceWorst = juce::jmax (referenceWorst, leastOfTakes (reference, k, referenceTotal));
         state.SetIterationTime (seconds);
         ++k;
     }
 
     const auto budget = blockSize / sampleRate;
+    const auto meanBlock = total / ((k - warmUpBlocks) * takes);
     state.counters["vs_still"] = total / referenceTotal;
+    state.counters["mean_of_budget"] = meanBlock / budget;
     state.counters["worst_us"] = 1.0e6 * worst;
-    state.counters["worst_vs_still"] = worst / (referenceTotal / k);
-    state.counters["mean_of_budget"] = total / k / budget;
     state.counters["worst_of_budget"] = worst / budget;
     state.counters["still_worst_of_budget"] = referenceWorst / budget;
-
-    if (! blockSeconds.empty())
-    {
-        const auto rank = blockSeconds.begin() + (std::ptrdiff_t) ((double) (blockSeconds.size() - 1) * 0.999);
-        std::nth_element (blockSeconds.begin(), rank, blockSeconds.end());
-        state.counters["p999_of_budget"] = *rank / budget;
-    }
-
-    state.counters["preempted"] = preemptedBlocks;
     state.SetLabel (std::string (automationNames[automation]) + ", " + std::to_string ((int) sampleRate) + " Hz, "
                     + std::to_string (blockSize) + " samples");
 }
