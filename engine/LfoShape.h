@@ -54,7 +54,7 @@ public:
     /** Entry index (0 <= index < getLength()). Adds the entry's relative work to work. */
     float getEntry (int index, int& work) const;
 
-    /** Readies fillEntries for this shape: a few dozen sines and cosines. */
+    /** Readies fillEntries for this shape: about a hundred sines and cosines. */
     void prepareRuns();
 
     /** Entries begin to end - 1 into destination[begin] on, each what getEntry
