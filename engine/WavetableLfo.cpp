@@ -32,10 +32,21 @@ void gainsOf (const float* raw, float* gains, int count, float minimum, float ma
         gains[i] = (raw[i] - minimum) * depthFraction / range + oneMinusDepth;
 }
 
-void extendRange (float value, float& minimum, float& maximum)
+/** Widens minimum and maximum to take in count values. The extremes are kept
+    in locals meanwhile, which the compiler need not store after every value. */
+void extendRange (const float* values, int count, float& minimum, float& maximum)
 {
-    if (value < minimum) minimum = value;
-    if (value > maximum) maximum = value;
+    auto low = minimum, high = maximum;
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto value = values[i];
+        low = value < low ? value : low;
+        high = value > high ? value : high;
+    }
+
+    minimum = low;
+    maximum = high;
 }
 
 /** Where a run of cheap entries from next on ends, within the block's budget;
@@ -138,8 +149,7 @@ void WavetableLfo::normaliseTable()
     if (rawTable.isEmpty())
         return;
 
-    for (const auto value : rawTable)
-        extendRange (value, tableMin, tableMax);
+    extendRange (rawTable.begin(), rawTable.size(), tableMin, tableMax);
 
     tableOneMinusDepth = currentOneMinusDepth();
 
@@ -247,9 +257,8 @@ void WavetableLfo::buildShape (int& work, int budget)
     const auto cost = shapeUnderConstruction.getEntryCost();
     const auto end = juce::jmin (length, nextEntry + (budget - work + cost - 1) / cost);
     shapeUnderConstruction.fillEntries (nextEntry, end, entries, work);
-
-    for (; nextEntry < end; ++nextEntry)
-        extendRange (entries[nextEntry], buildMin, buildMax);
+    extendRange (entries + nextEntry, end - nextEntry, buildMin, buildMax);
+    nextEntry = end;
 
     if (nextEntry == length)
     {
