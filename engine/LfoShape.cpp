@@ -58,9 +58,10 @@ double softStepOfSine (double sine)
     return std::copysign (angle, sine) / softStepScale;
 }
 
-/** Below this, the few double ulps by which a run's value may differ from
-    getEntry's are no longer far below a float ulp of the value. */
-constexpr double smallestRunValue = 1.0 / (1 << 20);
+/** A run's value may differ from getEntry's by a few double ulps of one.
+    Below this, a float ulp of the value is less than 64 of those, too few to
+    be sure that both round to floats at most one ulp apart. */
+constexpr double smallestRunValue = 1.0 / (1 << 24);
 
 /** The values a run works out at once, on the stack. */
 constexpr int runChunk = 256;
