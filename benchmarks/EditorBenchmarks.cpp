@@ -7,8 +7,10 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace juce
 {
@@ -27,6 +29,9 @@ constexpr int blockSize = 512;
 constexpr int numChannels = 2;
 constexpr std::chrono::milliseconds settleTime { 3000 };
 constexpr std::chrono::milliseconds measuredTime { 10000 };
+// Not a multiple of the window's tick, so editors opened one after another run
+// their timers out of step, as they do when opened by hand.
+constexpr std::chrono::milliseconds openingInterval { 47 };
 constexpr int tickMilliseconds = 33;
 
 /** Runs the message loop as an application does, waiting on the system queue
@@ -40,10 +45,10 @@ void runMessageLoopFor (std::chrono::milliseconds duration)
         juce::dispatchNextMessageOnSystemQueue (false);
 }
 
-double threadCpuSeconds()
+double cpuSeconds (clockid_t clock)
 {
     timespec now {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+    clock_gettime (clock, &now);
     return (double) now.tv_sec + (double) now.tv_nsec * 1.0e-9;
 }
 
@@ -62,6 +67,9 @@ public:
         running = false;
         thread.join();
     }
+
+    /** The CPU time the feeding thread has used so far. */
+    double getCpuSeconds() const noexcept { return threadCpuSeconds.load(); }
 
 private:
     void run()
@@ -84,6 +92,7 @@ private:
                 }
 
             processor.processBlock (buffer, midi);
+            threadCpuSeconds = cpuSeconds (CLOCK_THREAD_CPUTIME_ID);
             due += std::chrono::duration_cast<std::chrono::steady_clock::duration> (blockDuration);
             std::this_thread::sleep_until (due);
         }
@@ -91,6 +100,7 @@ private:
 
     AudioPluginAudioProcessor& processor;
     std::atomic<bool> running { true };
+    std::atomic<double> threadCpuSeconds { 0.0 };
     std::thread thread;
 };
 
@@ -116,9 +126,39 @@ private:
     AudioPluginAudioProcessorEditor& editor;
 };
 
-/** The message thread's share of a core while the editor is shown in a window
-    on the X display, over a few seconds, with or without audio flowing. */
-void editorWindow (benchmark::State& state, bool withAudio, bool repaintEveryTick)
+/** A processor prepared for stereo with its editor shown in a window of its own
+    on the X display, as a host shows an open plug-in. */
+class ShownEditor
+{
+public:
+    ShownEditor()
+    {
+        processor.setPlayConfigDetails (numChannels, numChannels, sampleRate, blockSize);
+        processor.prepareToPlay (sampleRate, blockSize);
+        editor.reset (processor.createEditorIfNeeded());
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+    }
+
+    ~ShownEditor()
+    {
+        processor.editorBeingDeleted (editor.get());
+    }
+
+    AudioPluginAudioProcessorEditor& getEditor() { return dynamic_cast<AudioPluginAudioProcessorEditor&> (*editor); }
+
+    AudioPluginAudioProcessor processor;
+
+private:
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+};
+
+/** The share of a core that shown editors cost, over a few seconds, with or
+    without audio flowing through the first: the message thread's own
+    (core_percent) and the whole process's, JUCE's timer thread included but not
+    the thread that feeds the audio (process_core_percent). Several editors are
+    opened a little apart, as a user opens them one after another in a host. */
+void editorWindows (benchmark::State& state, int numEditors, bool withAudio, bool repaintEveryTick)
 {
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
     {
@@ -127,45 +167,48 @@ void editorWindow (benchmark::State& state, bool withAudio, bool repaintEveryTic
     }
 
     const IgnoredXErrors serverWithoutWindowManager;
-    AudioPluginAudioProcessor processor;
-    processor.setPlayConfigDetails (numChannels, numChannels, sampleRate, blockSize);
-    processor.prepareToPlay (sampleRate, blockSize);
+    std::vector<std::unique_ptr<ShownEditor>> editors;
 
-    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
-    editor->addToDesktop (0);
-    editor->setVisible (true);
+    for (int i = 0; i < numEditors; ++i)
+    {
+        editors.push_back (std::make_unique<ShownEditor>());
+        runMessageLoopFor (openingInterval);
+    }
 
     std::optional<AudioFeed> feed;
     if (withAudio)
-        feed.emplace (processor);
+        feed.emplace (editors.front()->processor);
 
     std::optional<RepaintEveryTick> reference;
     if (repaintEveryTick)
-        reference.emplace (dynamic_cast<AudioPluginAudioProcessorEditor&> (*editor));
+        reference.emplace (editors.front()->getEditor());
 
     runMessageLoopFor (settleTime);
 
-    auto cpuSeconds = 0.0, wallSeconds = 0.0;
+    auto messageThreadSeconds = 0.0, processSeconds = 0.0, wallSeconds = 0.0;
+    const auto feedSeconds = [&feed] { return feed.has_value() ? feed->getCpuSeconds() : 0.0; };
 
     for (auto _ : state)
     {
         const auto wallStart = std::chrono::steady_clock::now();
-        const auto cpuStart = threadCpuSeconds();
+        const auto threadStart = cpuSeconds (CLOCK_THREAD_CPUTIME_ID);
+        const auto processStart = cpuSeconds (CLOCK_PROCESS_CPUTIME_ID) - feedSeconds();
         runMessageLoopFor (measuredTime);
-        cpuSeconds += threadCpuSeconds() - cpuStart;
+        messageThreadSeconds += cpuSeconds (CLOCK_THREAD_CPUTIME_ID) - threadStart;
+        processSeconds += cpuSeconds (CLOCK_PROCESS_CPUTIME_ID) - feedSeconds() - processStart;
         wallSeconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - wallStart).count();
     }
 
-    state.counters["core_percent"] = 100.0 * cpuSeconds / wallSeconds;
+    state.counters["core_percent"] = 100.0 * messageThreadSeconds / wallSeconds;
+    state.counters["process_core_percent"] = 100.0 * processSeconds / wallSeconds;
 
     reference.reset();
     feed.reset();
-    processor.editorBeingDeleted (editor.get());
-    editor.reset();
 }
 
-BENCHMARK_CAPTURE (editorWindow, Idle, false, false)->Iterations (1)->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (editorWindow, IdleRepaintingEveryTick, false, true)->Iterations (1)->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (editorWindow, Audio, true, false)->Iterations (1)->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (editorWindow, AudioRepaintingEveryTick, true, true)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (editorWindows, Idle, 1, false, false)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (editorWindows, IdleRepaintingEveryTick, 1, false, true)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (editorWindows, Audio, 1, true, false)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (editorWindows, AudioRepaintingEveryTick, 1, true, true)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (editorWindows, TwelveIdle, 12, false, false)->Iterations (1)->Unit (benchmark::kMillisecond);
 } // namespace
