@@ -9,13 +9,7 @@ namespace audio_plugin
 {
 namespace
 {
-constexpr double gainRampSeconds = 0.05;
-constexpr double meterFallSeconds = 0.5;
-constexpr float meterFloorDb = -100.0f;
 constexpr double defaultBpm = 120.0;
-constexpr float minCrossoverHz = 20.0f;
-// Crossovers stay just below half the sample rate, where the filters are stable.
-constexpr double maxCrossoverFraction = 0.49;
 constexpr double fallbackSampleRate = 44100.0;
 // The oscillators' gains are worked out this many samples at a time, into an
 // array small enough for the stack.

@@ -22,6 +22,13 @@ public:
     static constexpr int fftSize = 4096;
     static constexpr int numDisplayBins = 512;
 
+    static constexpr double gainRampSeconds = 0.05;
+    static constexpr double meterFallSeconds = 0.5;
+    static constexpr float meterFloorDb = -100.0f;
+    static constexpr float minCrossoverHz = 20.0f;
+    // Crossovers stay just below half the sample rate, where the filters are stable.
+    static constexpr double maxCrossoverFraction = 0.49;
+
     AudioPluginAudioProcessor();
     ~AudioPluginAudioProcessor() override;
 

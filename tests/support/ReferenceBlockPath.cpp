@@ -4,12 +4,13 @@
 
 namespace
 {
-constexpr double gainRampSeconds = 0.05;
-constexpr double meterFallSeconds = 0.5;
-constexpr float meterFloorDb = -100.0f;
-constexpr float minCrossoverHz = 20.0f;
-constexpr double maxCrossoverFraction = 0.49;
-constexpr int fftSize = audio_plugin::AudioPluginAudioProcessor::fftSize;
+using Processor = audio_plugin::AudioPluginAudioProcessor;
+constexpr auto gainRampSeconds = Processor::gainRampSeconds;
+constexpr auto meterFallSeconds = Processor::meterFallSeconds;
+constexpr auto meterFloorDb = Processor::meterFloorDb;
+constexpr auto minCrossoverHz = Processor::minCrossoverHz;
+constexpr auto maxCrossoverFraction = Processor::maxCrossoverFraction;
+constexpr int fftSize = Processor::fftSize;
 
 enum Meter
 {
