@@ -128,23 +128,29 @@ float LfoShape::getEntry (int index, int& work) const
     }
 }
 
+bool LfoShape::isBuiltFromSines() const noexcept
+{
+    return waveshape == square || waveshape == sine || isQuarterWave();
+}
+
+bool LfoShape::isQuarterWave() const noexcept
+{
+    return waveshape == hills || waveshape == valleys;
+}
+
 void LfoShape::prepareRuns()
 {
-    if (waveshape == square || waveshape == sine)
-    {
-        firstPartSteps.setAngles (pi, aD);
-        secondPartSteps.setAngles (pi, bD);
-    }
-    else if (waveshape == hills || waveshape == valleys)
-    {
-        firstPartSteps.setAngles (pi / 2.0, aD);
-        secondPartSteps.setAngles (pi / 2.0, bD);
-    }
+    if (! isBuiltFromSines())
+        return;
+
+    const auto angleScale = isQuarterWave() ? pi / 2.0 : pi;
+    firstPartSteps.setAngles (angleScale, aD);
+    secondPartSteps.setAngles (angleScale, bD);
 }
 
 void LfoShape::fillEntries (int begin, int end, float* destination, int& work) const
 {
-    if (waveshape == square || waveshape == sine || waveshape == hills || waveshape == valleys)
+    if (isBuiltFromSines())
     {
         work += (end - begin) * getEntryCost();
         fillPart (begin, juce::jmin (end, a), false, destination);
@@ -160,7 +166,7 @@ void LfoShape::fillPart (int begin, int end, bool secondPart, float* destination
 {
     const auto& steps = secondPart ? secondPartSteps : firstPartSteps;
     const auto firstOfPart = secondPart ? a : 0;
-    const auto fromCosines = secondPart && (waveshape == hills || waveshape == valleys);
+    const auto fromCosines = secondPart && isQuarterWave();
 
     // The second part of Square and Sine falls from the middle where the first rises.
     const auto halfSwing = secondPart ? -0.5 : 0.5;

@@ -73,6 +73,12 @@ private:
     double hillsEntry (int index) const;
     void fillPart (int begin, int end, bool secondPart, float* destination) const;
 
+    /** Square, Sine, Hills and Valleys: the shapes that runs take from SineSteps. */
+    bool isBuiltFromSines() const noexcept;
+
+    /** Hills and Valleys, whose parts are quarter waves of a sine and a cosine. */
+    bool isQuarterWave() const noexcept;
+
     int waveshape = numWaveshapes;
     float amplitude = 1.0f;
     int a = 0, b = 0, c = 0;
