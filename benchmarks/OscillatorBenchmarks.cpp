@@ -128,7 +128,8 @@ void automatedBlocks (benchmark::State& state)
     const auto sampleRate = (double) state.range (1);
     const auto blockSize = (int) state.range (2);
 
-    std::vector<std::unique_ptr<PreparedProcessor>> automated, reference;
+    using Takes = std::vector<std::unique_ptr<PreparedProcessor>>;
+    Takes automated, reference;
 
     for (int take = 0; take < takes; ++take)
     {
@@ -136,17 +137,20 @@ void automatedBlocks (benchmark::State& state)
         reference.push_back (std::make_unique<PreparedProcessor> (sampleRate, blockSize));
     }
 
-    // The least of the takes of one block, each processor given the same settings first.
-    const auto leastOfTakes = [&] (std::vector<std::unique_ptr<PreparedProcessor>>& processors, int k, double& total) {
+    // Block k's settings, the same for every take.
+    const auto automate = [&] (int k) {
+        if (automation != still)
+            for (auto& processor : automated)
+                for (int band = 0; band < AudioPluginAudioProcessor::numBands; ++band)
+                    processor->set (BandLayout::oscillatorKey (band, automatedSetting (automation)),
+                                    automatedValue (automation, band, k));
+    };
+
+    const auto leastOfTakes = [] (Takes& processors, double& total) {
         auto least = std::numeric_limits<double>::max();
 
         for (auto& processor : processors)
         {
-            if (automation != still && &processors == &automated)
-                for (int band = 0; band < AudioPluginAudioProcessor::numBands; ++band)
-                    processor->set (BandLayout::oscillatorKey (band, automatedSetting (automation)),
-                                    automatedValue (automation, band, k));
-
             const auto seconds = processor->timedBlock();
             total += seconds;
             least = juce::jmin (least, seconds);
@@ -162,17 +166,19 @@ void automatedBlocks (benchmark::State& state)
 
     for (; k < warmUpBlocks; ++k)
     {
-        leastOfTakes (automated, k, total);
-        leastOfTakes (reference, k, referenceTotal);
+        automate (k);
+        leastOfTakes (automated, total);
+        leastOfTakes (reference, referenceTotal);
     }
 
     total = referenceTotal = 0.0;
 
     for (auto _ : state)
     {
-        const auto seconds = leastOfTakes (automated, k, total);
+        automate (k);
+        const auto seconds = leastOfTakes (automated, total);
         worst = juce::jmax (worst, seconds);
-        referenceWorst = juce::jmax (referenceWorst, leastOfTakes (reference, k, referenceTotal));
+        referenceWorst = juce::jmax (referenceWorst, leastOfTakes (reference, referenceTotal));
         state.SetIterationTime (seconds);
         ++k;
     }
