@@ -21,6 +21,26 @@ void set (AudioPluginAudioProcessor& processor, int key, float plainValue)
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
 }
 
+/** A host that plays at a steady tempo, its position moving on with every block. */
+class PlayingHost : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo position;
+        position.setBpm (bpm);
+        position.setIsPlaying (true);
+        position.setPpqPosition (ppq);
+        return position;
+    }
+
+    void advance (int numSamples, double sampleRate) { ppq += numSamples / sampleRate * bpm / 60.0; }
+
+private:
+    double bpm = 128.0;
+    double ppq = 0.0;
+};
+
 /** Every band modulating with its own shape ("Ramp Up", "Square" and
     "Valleys"), the low band free at 7 Hz, the others synced. */
 void prepareModulating (AudioPluginAudioProcessor& processor, int numChannels, double sampleRate, int blockSize)
@@ -47,15 +67,23 @@ void prepareModulating (AudioPluginAudioProcessor& processor, int numChannels, d
     stretch through the reference, so that both meet the same machine. The
     reported time is the processor's; the counters give both in nanoseconds
     per sample frame, and their ratio. Each block first takes a fresh copy of
-    the input, as a host buffer would bring it; the copy is not timed. */
+    the input, as a host buffer would bring it; the copy is not timed. With
+    a playing host, the processor also reads its position every block and
+    keeps its synced bands on the beat, which the reference does not. */
 void BlockPathAgainstReference (benchmark::State& state)
 {
     const auto numChannels = (int) state.range (0);
     const auto sampleRate = (double) state.range (1);
     const auto blockSize = (int) state.range (2);
+    const auto hostPlays = state.range (3) != 0;
     const auto blocksPerStretch = juce::jmax (1, samplesPerStretch / blockSize);
 
     AudioPluginAudioProcessor processor;
+    PlayingHost host;
+
+    if (hostPlays)
+        processor.setPlayHead (&host);
+
     prepareModulating (processor, numChannels, sampleRate, blockSize);
     ReferenceBlockPath reference (processor);
     reference.prepare (sampleRate, blockSize, numChannels);
@@ -80,7 +108,10 @@ void BlockPathAgainstReference (benchmark::State& state)
         return std::chrono::duration<double> (elapsed).count();
     };
 
-    auto processorBlock = [&] { processor.processBlock (buffer, midi); };
+    auto processorBlock = [&] {
+        processor.processBlock (buffer, midi);
+        host.advance (blockSize, sampleRate);
+    };
     auto referenceBlock = [&] { reference.process (buffer); };
 
     // Past the fade-in and the first oscillator builds.
@@ -108,11 +139,13 @@ void BlockPathAgainstReference (benchmark::State& state)
 }
 
 BENCHMARK (BlockPathAgainstReference)
-    ->ArgNames ({ "channels", "rate", "block" })
-    ->Args ({ 2, 48000, 512 })
-    ->Args ({ 1, 48000, 512 })
-    ->Args ({ 2, 96000, 64 })
-    ->Args ({ 1, 96000, 64 })
+    ->ArgNames ({ "channels", "rate", "block", "playing" })
+    ->Args ({ 2, 48000, 512, 0 })
+    ->Args ({ 1, 48000, 512, 0 })
+    ->Args ({ 2, 96000, 64, 0 })
+    ->Args ({ 1, 96000, 64, 0 })
+    ->Args ({ 2, 48000, 512, 1 })
+    ->Args ({ 2, 96000, 64, 1 })
     ->UseManualTime()
     ->Unit (benchmark::kMicrosecond);
 } // namespace
