@@ -9,7 +9,6 @@ namespace audio_plugin
 {
 namespace
 {
-constexpr double defaultBpm = 120.0;
 constexpr double fallbackSampleRate = 44100.0;
 // The oscillators' gains are worked out this many samples at a time, into an
 // array small enough for the stack.
@@ -289,7 +288,7 @@ void AudioPluginAudioProcessor::prepareToPlay (double sampleRate, int samplesPer
     for (size_t band = 0; band < bandLfos.size(); ++band)
     {
         bandLfos[band].prepare (sampleRate);
-        bandLfos[band].regenerate (sampleRate, positionInfo.bpm);
+        bandLfos[band].regenerate (sampleRate, hostTime.getBpm());
         lfoDirty[band].store (true);
     }
 
@@ -300,11 +299,7 @@ void AudioPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
 {
     juce::ScopedNoDenormals noDenormals;
 
-    playHead = getPlayHead();
-    lastPpqPosition = positionInfo.ppqPosition;
-
-    if (playHead != nullptr)
-        readPlayHead();
+    hostTime.read (getPlayHead());
 
     for (auto channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
         if (channel < buffer.getNumChannels())
@@ -342,44 +337,6 @@ void AudioPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
     updateMeters (outputLeft, outputRight, buffer);
 }
 
-void AudioPluginAudioProcessor::readPlayHead()
-{
-    const auto position = playHead->getPosition();
-
-    if (! position.hasValue())
-        return;
-
-    // Fields the host does not supply take the defaults, never a value an earlier block left.
-    positionInfo.resetToDefault();
-
-    if (const auto hostBpm = position->getBpm())
-        positionInfo.bpm = *hostBpm;
-    if (const auto ppq = position->getPpqPosition())
-        positionInfo.ppqPosition = *ppq;
-    if (const auto barStart = position->getPpqPositionOfLastBarStart())
-        positionInfo.ppqPositionOfLastBarStart = *barStart;
-    if (const auto samples = position->getTimeInSamples())
-        positionInfo.timeInSamples = *samples;
-    if (const auto seconds = position->getTimeInSeconds())
-        positionInfo.timeInSeconds = *seconds;
-    if (const auto signature = position->getTimeSignature())
-    {
-        positionInfo.timeSigNumerator = signature->numerator;
-        positionInfo.timeSigDenominator = signature->denominator;
-    }
-
-    positionInfo.isPlaying = position->getIsPlaying();
-    positionInfo.isRecording = position->getIsRecording();
-    positionInfo.isLooping = position->getIsLooping();
-
-    // A host's tempo or position that is not a usable number must not reach
-    // the oscillators' timing.
-    if (! std::isfinite (positionInfo.bpm) || positionInfo.bpm <= 0.0)
-        positionInfo.bpm = defaultBpm;
-    if (! std::isfinite (positionInfo.ppqPosition))
-        positionInfo.ppqPosition = 0.0;
-}
-
 void AudioPluginAudioProcessor::updateParametersForBlock (int numSamples)
 {
     inputGainStage.setGainLinear (decibelsToGain (inputGainParam->get()));
@@ -403,20 +360,15 @@ void AudioPluginAudioProcessor::updateParametersForBlock (int numSamples)
         if (buildAtOnce)
         {
             if (changed || lfo.isBuilding())
-                lfo.regenerate (sampleRate, positionInfo.bpm);
+                lfo.regenerate (sampleRate, hostTime.getBpm());
         }
         else
         {
             if (changed)
-                lfo.takeSettings (sampleRate, positionInfo.bpm);
+                lfo.takeSettings (sampleRate, hostTime.getBpm());
 
             lfo.continueBuild (numSamples);
         }
-
-        // A synced band follows the host's tempo as it changes, not only when
-        // one of its settings does.
-        if (lfo.sync && lfo.bpm.load (std::memory_order_relaxed) != (float) positionInfo.bpm)
-            lfo.updateTiming ((float) positionInfo.bpm, sampleRate);
     }
 
     const auto maxCutoff = (float) (maxCrossoverFraction * (sampleRate > 0.0 ? sampleRate : fallbackSampleRate));
@@ -433,60 +385,7 @@ void AudioPluginAudioProcessor::updateParametersForBlock (int numSamples)
     LP2.setCutoffFrequency (f2);
     HP2.setCutoffFrequency (f2);
 
-    bool anyMultiplierChanged = false;
-
-    for (size_t band = 0; band < bandLfos.size(); ++band)
-    {
-        const auto m = bandLfos[band].multiplier;
-
-        if (m != previousMultipliers[band] || std::isnan (m) || std::isnan (previousMultipliers[band]))
-        {
-            previousMultipliers[band] = m;
-            anyMultiplierChanged = true;
-        }
-    }
-
-    if (anyMultiplierChanged || multipliersChanged)
-    {
-        for (auto& lfo : bandLfos)
-            syncPhaseToHost (lfo);
-
-        multipliersChanged = false;
-    }
-
-    if (positionInfo.isPlaying)
-    {
-        wasPlaying = true;
-
-        if (wasStopped)
-        {
-            wasStopped = false;
-
-            for (auto& lfo : bandLfos)
-                syncPhaseToHost (lfo);
-        }
-    }
-    else
-    {
-        wasStopped = true;
-        wasPlaying = false;
-    }
-}
-
-void AudioPluginAudioProcessor::syncPhaseToHost (WavetableLfo& lfo)
-{
-    const auto length = (float) lfo.table.size();
-
-    if (! lfo.sync || lfo.table.isEmpty() || ! (lfo.multiplier > 0.0f))
-        return;
-
-    const auto m = lfo.multiplier;
-    const auto cycleInBeats = (double) (1.0f / m);
-    lfo.phase = std::fmod ((float) std::fmod (lastPpqPosition, cycleInBeats) * m * length, length);
-
-    // A position before the start of the song lands in the previous cycle.
-    if (lfo.phase < 0.0f)
-        lfo.phase += length;
+    hostTime.keepOnBeat (bandLfos, sampleRate);
 }
 
 void AudioPluginAudioProcessor::splitBands (const juce::AudioBuffer<float>& buffer)

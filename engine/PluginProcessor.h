@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/BandOutput.h"
+#include "engine/HostTime.h"
 #include "engine/Parameters.h"
 #include "engine/WavetableLfo.h"
 
@@ -90,15 +91,9 @@ private:
     // finds it on the host's thread with one hash and no search.
     juce::HashMap<juce::String, int> oscillatorBands;
     std::atomic<bool> rebuildAtOnce { false };
-    double lastPpqPosition = 0.0;
-    std::array<float, numBands> previousMultipliers {};
-    bool wasPlaying = false;
-    bool wasStopped = true;
-    bool multipliersChanged = true;
     std::atomic<bool> fftPreProcessing { false };
     std::atomic<double> preparedSampleRate { 0.0 };
-    juce::AudioPlayHead::CurrentPositionInfo positionInfo;
-    juce::AudioPlayHead* playHead = nullptr;
+    HostTime hostTime;
 
     juce::dsp::LinkwitzRileyFilter<float> LP1, AP2, HP1, LP2, HP2;
     juce::AudioParameterFloat* lowMidCrossoverParam = nullptr;
@@ -136,9 +131,7 @@ private:
     void bindParameters();
     void addParameterListeners();
 
-    void readPlayHead();
     void updateParametersForBlock (int numSamples);
-    void syncPhaseToHost (WavetableLfo& lfo);
     void splitBands (const juce::AudioBuffer<float>& buffer);
     void applyLfos();
     void sumBands (juce::AudioBuffer<float>& buffer);

@@ -132,29 +132,31 @@ TEST_F (BlockPath, BypassedBandIsGainedButNotModulatedWhileItsPhaseRuns)
     EXPECT_GT (*highest, 0.45f);
 }
 
-TEST_F (BlockPath, SyncedBandsRealignToTheHostAtTransportStartAndNoteValueChange)
+TEST_F (BlockPath, SyncedBandsTakeTheBlocksOwnPosition)
 {
     // 120 BPM, quarter notes, 48 kHz: one table entry per sample, 24,000 per beat.
     playHead.set (120.0, 0.3, false);
     runSilence (blockSize);
-    EXPECT_FLOAT_EQ (processor.bandLfos[0].phase, (float) blockSize) << "the first block aligns to position 0";
+    EXPECT_NEAR (processor.bandLfos[0].phase, 0.3f * 24000.0f + blockSize, 0.05f) << "the first block aligns";
+
+    playHead.set (120.0, 0.7, false);
+    runSilence (blockSize);
+    EXPECT_NEAR (processor.bandLfos[0].phase, 0.3f * 24000.0f + 2 * blockSize, 0.05f)
+        << "a stopped transport's position does not realign";
+
+    setParameter (ParamKey::multiplierMidBand, 3.0f); // "1/8 Note"
+    runSilence (blockSize);
+    EXPECT_FLOAT_EQ (processor.bandLfos[1].multiplier, 2.0f);
+    EXPECT_NEAR (processor.bandLfos[0].phase, 0.7f * 24000.0f + blockSize, 0.05f) << "every synced band realigns";
+    EXPECT_NEAR (processor.bandLfos[1].phase, std::fmod (0.7f * 2.0f * 24000.0f, 24000.0f) + 2 * blockSize, 0.05f);
 
     playHead.set (120.0, 0.35, true);
     runSilence (blockSize);
-    EXPECT_NEAR (processor.bandLfos[0].phase, 0.3f * 24000.0f + blockSize, 0.05f)
-        << "transport start aligns to the previous block's position";
+    EXPECT_NEAR (processor.bandLfos[0].phase, 0.35f * 24000.0f + blockSize, 0.05f) << "transport start aligns";
 
-    playHead.set (120.0, 0.40, true);
-    runSilence (blockSize);
-    EXPECT_NEAR (processor.bandLfos[0].phase, 0.3f * 24000.0f + 2 * blockSize, 0.05f) << "playing on does not realign";
-
-    setParameter (ParamKey::multiplierMidBand, 3.0f); // "1/8 Note"
     playHead.set (120.0, 0.45, true);
     runSilence (blockSize);
-
-    EXPECT_FLOAT_EQ (processor.bandLfos[1].multiplier, 2.0f);
-    EXPECT_NEAR (processor.bandLfos[0].phase, 0.40f * 24000.0f + blockSize, 0.05f) << "every synced band realigns";
-    EXPECT_NEAR (processor.bandLfos[1].phase, std::fmod (0.40f * 2.0f * 24000.0f, 24000.0f) + 2 * blockSize, 0.05f);
+    EXPECT_NEAR (processor.bandLfos[0].phase, 0.45f * 24000.0f + blockSize, 0.05f) << "playing follows every block";
 }
 
 TEST_F (BlockPath, ATempoChangeRetimesSyncedBandsWithoutRebuildingThem)

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 namespace
 {
@@ -57,6 +58,37 @@ juce::String toString (const Steinberg::Vst::String128 text)
 {
     return juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (text)));
 }
+
+/** A host's transport that plays a loop over and over at 120 BPM: its
+    position follows the samples played and jumps back at a block that starts
+    past the loop's end, as a host that does not split blocks at the loop does. */
+class LoopingTransport : public juce::AudioPlayHead
+{
+public:
+    static constexpr double bpm = 120.0;
+    static constexpr juce::int64 loopStart = 96000, loopLength = 84000; // 3.5 beats from beat 4
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo position;
+        position.setBpm (bpm);
+        position.setIsPlaying (true);
+        position.setIsLooping (true);
+        position.setTimeInSamples (sample);
+        position.setPpqPosition ((double) sample / sampleRate * bpm / 60.0);
+        return position;
+    }
+
+    void advance (int numSamples)
+    {
+        sample += numSamples;
+
+        if (sample >= loopStart + loopLength)
+            sample -= loopLength;
+    }
+
+    juce::int64 sample = loopStart;
+};
 
 class HostedPlugin : public testing::Test
 {
@@ -126,6 +158,15 @@ protected:
             EXPECT_GT (output.getRMSLevel (channel, heardFrom, output.getNumSamples() - heardFrom), 0.05f)
                 << "channel " << channel << " is silent";
         }
+    }
+
+    static void set (juce::AudioPluginInstance& plugin, const juce::String& name, float normalisedValue)
+    {
+        for (auto* parameter : plugin.getParameters())
+            if (parameter->getName (128) == name)
+                return parameter->setValueNotifyingHost (normalisedValue);
+
+        FAIL() << "no parameter " << name;
     }
 
     juce::AudioPluginFormatManager formats;
@@ -309,5 +350,70 @@ TEST_F (HostedPlugin, StateValuesThatGiveNoNumberLeaveTheHostDefaults)
         ASSERT_TRUE (std::isfinite (value)) << hostParameterNames[i];
         EXPECT_NEAR (value, parameters[i]->getDefaultValue(), 1.0e-6f) << hostParameterNames[i];
     }
+}
+
+TEST_F (HostedPlugin, ASyncedBandPlaysEveryPassOfAHostLoopAlike)
+{
+    const auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+
+    // A steady level, which only the low band passes: the output is its gain
+    // curve, a full-depth sine at "1/4 Note Triplet", 5.25 cycles to the loop.
+    set (*plugin, "Waveshape Low Band", 4.0f / 6.0f);
+    set (*plugin, "Depth Low Band", 1.0f);
+    set (*plugin, "Multiplier Low Band", 2.0f / 5.0f);
+
+    LoopingTransport transport;
+    plugin->setPlayHead (&transport);
+    plugin->prepareToPlay (sampleRate, blockSize);
+
+    // What came out at each place in the loop, in this pass and the one
+    // before; a place that a pass did not play within the loop stays empty.
+    constexpr auto notPlayed = std::numeric_limits<float>::quiet_NaN();
+    std::vector<float> pass ((size_t) LoopingTransport::loopLength, notPlayed), previousPass = pass;
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::MidiBuffer midi;
+    int passes = 0;
+
+    while (passes < 5)
+    {
+        const auto start = transport.sample;
+        for (int channel = 0; channel < block.getNumChannels(); ++channel)
+            juce::FloatVectorOperations::fill (block.getWritePointer (channel), 0.5f, blockSize);
+
+        plugin->processBlock (block, midi);
+
+        for (int i = 0; i < blockSize && start + i < LoopingTransport::loopStart + LoopingTransport::loopLength; ++i)
+            pass[(size_t) (start + i - LoopingTransport::loopStart)] = block.getSample (0, i);
+
+        transport.advance (blockSize);
+
+        if (transport.sample >= start)
+            continue;
+
+        // The first pass fades in; from the second on, each sounds as the one before.
+        if (++passes >= 3)
+        {
+            auto worst = 0.0f;
+            int compared = 0;
+
+            for (size_t i = 0; i < pass.size(); ++i)
+            {
+                if (std::isnan (pass[i]) || std::isnan (previousPass[i]))
+                    continue;
+
+                worst = juce::jmax (worst, std::abs (pass[i] - previousPass[i]));
+                ++compared;
+            }
+
+            EXPECT_GT (compared, LoopingTransport::loopLength - 2 * blockSize) << "pass " << passes;
+            EXPECT_LT (worst, 1.0e-3f) << "pass " << passes << " against the one before";
+        }
+
+        std::swap (pass, previousPass);
+        std::fill (pass.begin(), pass.end(), notPlayed);
+    }
+
+    plugin->releaseResources();
 }
 } // namespace
