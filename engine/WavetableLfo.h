@@ -26,8 +26,9 @@ class WavetableLfo
 public:
     WavetableLfo() = default;
 
-    /** Reserves whole tables for this sample rate and empties all tables, so
-        that no build on the audio thread allocates. */
+    /** Reserves and writes whole tables for this sample rate; empties the
+        playing tables and leaves the spares a whole cycle long, so that no
+        build on the audio thread allocates, sizes or pre-writes a table. */
     void prepare (double sampleRate);
 
     /** Rebuilds the tables and the timing for this sample rate and host tempo
