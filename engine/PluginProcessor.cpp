@@ -174,7 +174,11 @@ void AudioPluginAudioProcessor::addParameterListeners()
 
 const juce::String AudioPluginAudioProcessor::getName() const { return "Dravelin"; }
 
-void AudioPluginAudioProcessor::releaseResources() {}
+void AudioPluginAudioProcessor::releaseResources()
+{
+    // A state restored from now on comes before playback again.
+    blocksRunning.store (false);
+}
 
 double AudioPluginAudioProcessor::getTailLengthSeconds() const { return 0.0; }
 bool AudioPluginAudioProcessor::acceptsMidi() const { return false; }
@@ -215,7 +219,13 @@ void AudioPluginAudioProcessor::setStateInformation (const void* data, int sizeI
 
     removeNonFiniteValues (tree);
     valueTreeState.replaceState (tree);
-    rebuildAtOnce.store (true);
+
+    // While the host plays, the restored settings are built in shares like any
+    // other change, so that no block overruns. Before playback (a session
+    // load) the first block builds them whole, so that a bounce is exact from
+    // its first sample; an offline render builds every change whole anyway.
+    if (! blocksRunning.load())
+        rebuildAtOnce.store (true);
 }
 
 bool AudioPluginAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -284,6 +294,10 @@ void AudioPluginAudioProcessor::prepareToPlay (double sampleRate, int samplesPer
         meterReadouts[meter].store (meterFloorDb, std::memory_order_relaxed);
     }
 
+    // A state restored before now is in the settings built here.
+    blocksRunning.store (false);
+    rebuildAtOnce.store (false);
+
     // The tables are whole before the first block; that block still takes the
     // settings again, with its own tempo.
     for (size_t band = 0; band < bandLfos.size(); ++band)
@@ -298,6 +312,7 @@ void AudioPluginAudioProcessor::prepareToPlay (double sampleRate, int samplesPer
 
 void AudioPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    blocksRunning.store (true);
     juce::ScopedNoDenormals noDenormals;
 
     playHead = getPlayHead();

@@ -90,6 +90,9 @@ private:
     // finds it on the host's thread with one hash and no search.
     juce::HashMap<juce::String, int> oscillatorBands;
     std::atomic<bool> rebuildAtOnce { false };
+    // Blocks have run since the last prepareToPlay: the host plays, and a
+    // state restored now is built like any live change.
+    std::atomic<bool> blocksRunning { false };
     double lastPpqPosition = 0.0;
     std::array<float, numBands> previousMultipliers {};
     bool wasPlaying = false;

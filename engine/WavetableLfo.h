@@ -17,7 +17,7 @@
     invert only a pass over the raw cycle, waveshape and skew a new raw cycle.
     A raw cycle built in shares takes LfoShape's runs, so its entries may lie
     one float ulp from those of a build at once, which offline renders and
-    restored states keep exactly.
+    states restored before playback keep exactly.
 
     The engine's oscillators read their band's parameters on every rebuild; a
     scope preview's oscillator is bound to none and is set through the setters. */
