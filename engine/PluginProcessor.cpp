@@ -176,7 +176,9 @@ const juce::String AudioPluginAudioProcessor::getName() const { return "Dravelin
 
 void AudioPluginAudioProcessor::releaseResources()
 {
-    // A state restored from now on comes before playback again.
+    // Blocks wait for the next prepareToPlay, and a state restored meanwhile
+    // comes before playback.
+    preparedChannels = 0;
     blocksRunning.store (false);
 }
 
@@ -308,10 +310,19 @@ void AudioPluginAudioProcessor::prepareToPlay (double sampleRate, int samplesPer
     }
 
     preparedSampleRate.store (sampleRate);
+    preparedChannels = numChannels;
 }
 
 void AudioPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    // The filters hold no state for channels they were not prepared for, so
+    // such a block, or any block before prepareToPlay, comes out silent.
+    if (buffer.getNumChannels() > preparedChannels)
+    {
+        buffer.clear();
+        return;
+    }
+
     blocksRunning.store (true);
     juce::ScopedNoDenormals noDenormals;
 

@@ -93,6 +93,9 @@ private:
     // Blocks have run since the last prepareToPlay: the host plays, and a
     // state restored now is built like any live change.
     std::atomic<bool> blocksRunning { false };
+    // The channels a block may bring: those prepareToPlay readied the filters
+    // and band buffers for; none before it and after releaseResources.
+    int preparedChannels = 0;
     double lastPpqPosition = 0.0;
     std::array<float, numBands> previousMultipliers {};
     bool wasPlaying = false;
