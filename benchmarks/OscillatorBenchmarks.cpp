@@ -4,9 +4,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace
@@ -68,15 +71,51 @@ BandLayout::OscillatorSetting automatedSetting (Automation automation)
     }
 }
 
-/** A processor with every band modulating: "Square", "Sine" and "Ramp Up". */
+/** A host transport that plays on at 120 BPM. */
+class PlayingTransport : public juce::AudioPlayHead
+{
+public:
+    explicit PlayingTransport (double rate) : sampleRate (rate) {}
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo position;
+        position.setBpm (bpm);
+        position.setIsPlaying (true);
+        position.setTimeInSamples (samples);
+        position.setPpqPosition ((double) samples / sampleRate * bpm / 60.0);
+        return position;
+    }
+
+    void advance (int numSamples) { samples += numSamples; }
+
+private:
+    static constexpr double bpm = 120.0;
+    double sampleRate;
+    juce::int64 samples = 0;
+};
+
+/** Normalised values by parameter key. */
+using Settings = std::vector<std::pair<int, float>>;
+
+/** Every band modulating: "Square", "Sine" and "Ramp Up". */
+const Settings modulatingBands { { ParamKey::waveshapeLowBand, 2 / 6.0f },
+                                 { ParamKey::waveshapeMidBand, 4 / 6.0f },
+                                 { ParamKey::waveshapeHighBand, 1 / 6.0f },
+                                 { ParamKey::depthMidBand, 1.0f } };
+
+/** A processor given these settings and then prepared, as a host activates
+    it; with hostPlays, the host's transport plays meanwhile. */
 struct PreparedProcessor
 {
-    PreparedProcessor (double sampleRate, int blockSize) : input (numChannels, blockSize), buffer (numChannels, blockSize)
+    PreparedProcessor (double sampleRate, int blockSize, const Settings& settings, bool hostPlays = false)
+        : input (numChannels, blockSize), buffer (numChannels, blockSize), transport (sampleRate)
     {
-        set (ParamKey::waveshapeLowBand, 2 / 6.0f);
-        set (ParamKey::waveshapeMidBand, 4 / 6.0f);
-        set (ParamKey::waveshapeHighBand, 1 / 6.0f);
-        set (ParamKey::depthMidBand, 1.0f);
+        for (const auto& [key, value] : settings)
+            set (key, value);
+
+        if (hostPlays)
+            processor.setPlayHead (&transport);
 
         processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
         processor.prepareToPlay (sampleRate, blockSize);
@@ -101,13 +140,39 @@ struct PreparedProcessor
         processor.processBlock (buffer, midi);
         const auto seconds = threadSeconds() - start;
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        transport.advance (buffer.getNumSamples());
         return seconds;
+    }
+
+    bool isBuilding() const
+    {
+        return std::any_of (processor.bandLfos.begin(), processor.bandLfos.end(),
+                            [] (const WavetableLfo& lfo) { return lfo.isBuilding(); });
     }
 
     AudioPluginAudioProcessor processor;
     juce::AudioBuffer<float> input, buffer;
     juce::MidiBuffer midi;
+    PlayingTransport transport;
 };
+
+using Takes = std::vector<std::unique_ptr<PreparedProcessor>>;
+
+/** The block run in every take; its cost is the least of theirs, and total
+    gathers them all. */
+double leastOfTakes (Takes& processors, double& total)
+{
+    auto least = std::numeric_limits<double>::max();
+
+    for (auto& processor : processors)
+    {
+        const auto seconds = processor->timedBlock();
+        total += seconds;
+        least = juce::jmin (least, seconds);
+    }
+
+    return least;
+}
 
 /** Blocks whose oscillator settings an automation lane changes before every
     block, one setting on all three bands; timed against processors left
@@ -128,13 +193,12 @@ void automatedBlocks (benchmark::State& state)
     const auto sampleRate = (double) state.range (1);
     const auto blockSize = (int) state.range (2);
 
-    using Takes = std::vector<std::unique_ptr<PreparedProcessor>>;
     Takes automated, reference;
 
     for (int take = 0; take < takes; ++take)
     {
-        automated.push_back (std::make_unique<PreparedProcessor> (sampleRate, blockSize));
-        reference.push_back (std::make_unique<PreparedProcessor> (sampleRate, blockSize));
+        automated.push_back (std::make_unique<PreparedProcessor> (sampleRate, blockSize, modulatingBands));
+        reference.push_back (std::make_unique<PreparedProcessor> (sampleRate, blockSize, modulatingBands));
     }
 
     // Block k's settings, the same for every take.
@@ -144,19 +208,6 @@ void automatedBlocks (benchmark::State& state)
                 for (int band = 0; band < AudioPluginAudioProcessor::numBands; ++band)
                     processor->set (BandLayout::oscillatorKey (band, automatedSetting (automation)),
                                     automatedValue (automation, band, k));
-    };
-
-    const auto leastOfTakes = [] (Takes& processors, double& total) {
-        auto least = std::numeric_limits<double>::max();
-
-        for (auto& processor : processors)
-        {
-            const auto seconds = processor->timedBlock();
-            total += seconds;
-            least = juce::jmin (least, seconds);
-        }
-
-        return least;
     };
 
     // Past the fade-in and the first oscillator builds.
@@ -208,6 +259,135 @@ void automationCases (benchmark::internal::Benchmark* benchmark)
 }
 
 BENCHMARK (automatedBlocks)->Apply (automationCases)->UseManualTime()->Unit (benchmark::kMicrosecond);
+
+//==============================================================================
+enum Corner
+{
+    firstChangeAfterPrepare,
+    laterChange,
+    restoreWhilePlaying
+};
+
+const char* const cornerNames[] = { "first change after a prepare", "the same change made later",
+                                    "state restored while playing" };
+
+void setEveryWaveshape (PreparedProcessor& take, int waveshape)
+{
+    for (int band = 0; band < AudioPluginAudioProcessor::numBands; ++band)
+        take.set (BandLayout::oscillatorKey (band, BandLayout::waveshape), (float) waveshape / 6.0f);
+}
+
+/** A saved state whose bands all differ from the defaults in waveshape and
+    skew, and in depth and invert as well, so that restoring it rebuilds
+    every table from its raw cycle on. */
+juce::MemoryBlock stateWithNewShapes()
+{
+    PreparedProcessor source (48000.0, 64,
+                              { { ParamKey::waveshapeLowBand, 2 / 6.0f },
+                                { ParamKey::waveshapeMidBand, 5 / 6.0f },
+                                { ParamKey::waveshapeHighBand, 0.0f },
+                                { ParamKey::skewLowBand, 0.2f },
+                                { ParamKey::skewMidBand, 0.7f },
+                                { ParamKey::skewHighBand, 0.9f },
+                                { ParamKey::depthLowBand, 0.4f },
+                                { ParamKey::invertMidBand, 1.0f } });
+
+    juce::MemoryBlock state;
+    source.processor.getStateInformation (state);
+    return state;
+}
+
+/** The blocks after an oscillator change that meets the engine in one of its
+    corners, with the host playing: the first change after prepareToPlay (500
+    still blocks, then every band from "Sine" to "Square"), and a state
+    restored while blocks run (500 still blocks, then a state with a new
+    shape and skew on every band). Their reference is the same change as the
+    first, made once the tables have been rebuilt twice since the prepare.
+
+    The sequence runs in five fresh processors side by side, each block's
+    cost the least of their takes, so that the worst block is the block's
+    own cost. "worst_of_budget" is the costliest block from the change on
+    against the block's real-time length, "still_worst_of_budget" the
+    costliest of the still blocks before it, and "whole_ms" how long after
+    the change every band plays its new table. */
+void cornerBlocks (benchmark::State& state)
+{
+    constexpr int takes = 5;
+    constexpr int stillBlocks = 500;
+    constexpr double secondsAfterChange = 0.1;
+    const auto corner = (Corner) state.range (0);
+    const auto sampleRate = (double) state.range (1);
+    const auto blockSize = (int) state.range (2);
+    const auto restoredState = stateWithNewShapes();
+
+    for (auto _ : state)
+    {
+        Takes processors;
+
+        for (int take = 0; take < takes; ++take)
+            processors.push_back (std::make_unique<PreparedProcessor> (sampleRate, blockSize, Settings {}, true));
+
+        double total = 0.0, stillWorst = 0.0, worst = 0.0;
+        const auto blocksAfterChange = (int) std::ceil (secondsAfterChange * sampleRate / blockSize);
+
+        if (corner == laterChange)
+        {
+            for (const auto waveshape : { LfoShape::square, LfoShape::sine })
+            {
+                for (auto& take : processors)
+                    setEveryWaveshape (*take, waveshape);
+
+                for (int block = 0; block < blocksAfterChange; ++block)
+                    leastOfTakes (processors, total);
+            }
+        }
+
+        for (int block = 0; block < stillBlocks; ++block)
+            stillWorst = juce::jmax (stillWorst, leastOfTakes (processors, total));
+
+        for (auto& take : processors)
+        {
+            if (corner == restoreWhilePlaying)
+                take->processor.setStateInformation (restoredState.getData(), (int) restoredState.getSize());
+            else
+                setEveryWaveshape (*take, LfoShape::square);
+        }
+
+        auto wholeAfterBlocks = -1;
+
+        for (int block = 0; block < blocksAfterChange; ++block)
+        {
+            worst = juce::jmax (worst, leastOfTakes (processors, total));
+
+            if (wholeAfterBlocks < 0 && ! processors.front()->isBuilding())
+                wholeAfterBlocks = block + 1;
+        }
+
+        const auto budget = blockSize / sampleRate;
+        state.SetIterationTime (worst);
+        state.counters["worst_us"] = 1.0e6 * worst;
+        state.counters["worst_of_budget"] = worst / budget;
+        state.counters["still_worst_of_budget"] = stillWorst / budget;
+        state.counters["whole_ms"] = wholeAfterBlocks < 0 ? -1.0 : 1000.0 * wholeAfterBlocks * blockSize / sampleRate;
+    }
+
+    state.SetLabel (std::string (cornerNames[corner]) + ", " + std::to_string ((int) sampleRate) + " Hz, "
+                    + std::to_string (blockSize) + " samples");
+}
+
+void cornerCases (benchmark::internal::Benchmark* benchmark)
+{
+    const struct
+    {
+        int rate, block;
+    } settings[] = { { 48000, 64 }, { 96000, 64 }, { 192000, 32 }, { 384000, 32 } };
+
+    for (int corner = firstChangeAfterPrepare; corner <= restoreWhilePlaying; ++corner)
+        for (const auto& setting : settings)
+            benchmark->Args ({ corner, setting.rate, setting.block })->Iterations (1);
+}
+
+BENCHMARK (cornerBlocks)->Apply (cornerCases)->UseManualTime()->Unit (benchmark::kMicrosecond);
 
 //==============================================================================
 /** What one oscillator message costs the scope: the band's preview rebuilt

@@ -173,7 +173,13 @@ void AudioPluginAudioProcessor::addParameterListeners()
 
 const juce::String AudioPluginAudioProcessor::getName() const { return "Dravelin"; }
 
-void AudioPluginAudioProcessor::releaseResources() {}
+void AudioPluginAudioProcessor::releaseResources()
+{
+    // Blocks wait for the next prepareToPlay, and a state restored meanwhile
+    // comes before playback.
+    preparedChannels = 0;
+    blocksRunning.store (false);
+}
 
 double AudioPluginAudioProcessor::getTailLengthSeconds() const { return 0.0; }
 bool AudioPluginAudioProcessor::acceptsMidi() const { return false; }
@@ -214,7 +220,13 @@ void AudioPluginAudioProcessor::setStateInformation (const void* data, int sizeI
 
     removeNonFiniteValues (tree);
     valueTreeState.replaceState (tree);
-    rebuildAtOnce.store (true);
+
+    // While the host plays, the restored settings are built in shares like any
+    // other change, so that no block overruns. Before playback (a session
+    // load) the first block builds them whole, so that a bounce is exact from
+    // its first sample; an offline render builds every change whole anyway.
+    if (! blocksRunning.load())
+        rebuildAtOnce.store (true);
 }
 
 bool AudioPluginAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -283,6 +295,10 @@ void AudioPluginAudioProcessor::prepareToPlay (double sampleRate, int samplesPer
         meterReadouts[meter].store (meterFloorDb, std::memory_order_relaxed);
     }
 
+    // A state restored before now is in the settings built here.
+    blocksRunning.store (false);
+    rebuildAtOnce.store (false);
+
     // The tables are whole before the first block; that block still takes the
     // settings again, with its own tempo.
     for (size_t band = 0; band < bandLfos.size(); ++band)
@@ -293,10 +309,20 @@ void AudioPluginAudioProcessor::prepareToPlay (double sampleRate, int samplesPer
     }
 
     preparedSampleRate.store (sampleRate);
+    preparedChannels = numChannels;
 }
 
 void AudioPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    // The filters hold no state for channels they were not prepared for, so
+    // such a block, or any block before prepareToPlay, comes out silent.
+    if (buffer.getNumChannels() > preparedChannels)
+    {
+        buffer.clear();
+        return;
+    }
+
+    blocksRunning.store (true);
     juce::ScopedNoDenormals noDenormals;
 
     hostTime.read (getPlayHead());
@@ -348,8 +374,8 @@ void AudioPluginAudioProcessor::updateParametersForBlock (int numSamples)
     const auto sampleRate = getSampleRate();
 
     // Live, a changed table is built in shares over the following blocks so
-    // that no block overruns; offline and after a state restore, every change
-    // applies in the block it arrives in.
+    // that no block overruns; offline, and after a state restored before
+    // playback, every change applies in the block it arrives in.
     const auto buildAtOnce = rebuildAtOnce.exchange (false) || isNonRealtime();
 
     for (size_t band = 0; band < bandLfos.size(); ++band)

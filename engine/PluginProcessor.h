@@ -91,6 +91,12 @@ private:
     // finds it on the host's thread with one hash and no search.
     juce::HashMap<juce::String, int> oscillatorBands;
     std::atomic<bool> rebuildAtOnce { false };
+    // Blocks have run since the last prepareToPlay: the host plays, and a
+    // state restored now is built like any live change.
+    std::atomic<bool> blocksRunning { false };
+    // The channels a block may bring: those prepareToPlay readied the filters
+    // and band buffers for; none before it and after releaseResources.
+    int preparedChannels = 0;
     std::atomic<bool> fftPreProcessing { false };
     std::atomic<double> preparedSampleRate { 0.0 };
     HostTime hostTime;

@@ -64,13 +64,17 @@ void WavetableLfo::prepare (double sampleRate)
     const auto length = LfoShape::lengthOf (sampleRate / tableDivisor);
 
     // The storage is written once here, so that the audio thread's first
-    // builds do not wait for the system to supply its pages.
+    // builds do not wait for the system to supply its pages. The spares stay
+    // a whole cycle long: a build spread over blocks writes into them as they
+    // are, and never has to size them on the audio thread.
     for (auto* array : { &rawTable, &table, &spareRawTable, &spareTable })
     {
         array->clearQuick();
         array->resize (length);
-        array->clearQuick();
     }
+
+    rawTable.clearQuick();
+    table.clearQuick();
 
     displayTable.clearQuick();
     edgeFades.clearQuick();
@@ -323,7 +327,8 @@ void WavetableLfo::completeBuild()
 
 float* WavetableLfo::spareEntries (juce::Array<float>& spare, int length)
 {
-    // The spare tables hold storage for a whole cycle from prepare on.
+    // prepare leaves the spares a whole cycle long, so at the prepared rate
+    // this changes nothing.
     spare.resize (length);
     return spare.getRawDataPointer();
 }

@@ -17,7 +17,7 @@
     invert only a pass over the raw cycle, waveshape and skew a new raw cycle.
     A raw cycle built in shares takes LfoShape's runs, so its entries may lie
     one float ulp from those of a build at once, which offline renders and
-    restored states keep exactly.
+    states restored before playback keep exactly.
 
     The engine's oscillators read their band's parameters on every rebuild; a
     scope preview's oscillator is bound to none and is set through the setters. */
@@ -26,8 +26,9 @@ class WavetableLfo
 public:
     WavetableLfo() = default;
 
-    /** Reserves whole tables for this sample rate and empties all tables, so
-        that no build on the audio thread allocates. */
+    /** Reserves and writes whole tables for this sample rate; empties the
+        playing tables and leaves the spares a whole cycle long, so that no
+        build on the audio thread allocates, sizes or pre-writes a table. */
     void prepare (double sampleRate);
 
     /** Rebuilds the tables and the timing for this sample rate and host tempo

@@ -1,6 +1,7 @@
 #include "tests/engine/ProcessorFixture.h"
 
 #include <complex>
+#include <functional>
 
 namespace
 {
@@ -359,5 +360,54 @@ TEST_F (BlockPath, PickoffChoosesInputOrOutputGain)
         captureSpectrumBlock ([] (int) { return 0.5f; });
         ASSERT_TRUE (processor.fftBlockReady.load());
         EXPECT_NEAR (processor.fftData[4000], c.expected, 1.0e-3f) << c.index;
+    }
+}
+
+TEST (UnpreparedBlocks, ComeOutSilentAndTouchNothingBeyondThePreparedChannels)
+{
+    using Processor = audio_plugin::AudioPluginAudioProcessor;
+    constexpr int numSamples = 512;
+
+    const struct
+    {
+        const char* what;
+        std::function<void (Processor&)> setUp;
+        int numChannels;
+    } cases[] = {
+        { "before any prepare", [] (Processor&) {}, 2 },
+        { "after releaseResources", [] (Processor& processor) {
+             processor.prepareToPlay (ProcessorFixture::sampleRate, numSamples);
+             processor.releaseResources();
+         },
+          2 },
+        { "with more channels than prepared", [] (Processor& processor) {
+             const auto mono = juce::AudioChannelSet::mono();
+             juce::AudioProcessor::BusesLayout layout;
+             layout.inputBuses.add (mono);
+             layout.outputBuses.add (mono);
+             ASSERT_TRUE (processor.setBusesLayout (layout));
+             processor.prepareToPlay (ProcessorFixture::sampleRate, numSamples);
+         },
+          2 },
+    };
+
+    for (const auto& c : cases)
+    {
+        Processor processor;
+        c.setUp (processor);
+        juce::AudioBuffer<float> buffer (c.numChannels, numSamples);
+        juce::MidiBuffer midi;
+
+        for (int block = 0; block < 4; ++block)
+        {
+            for (int channel = 0; channel < c.numChannels; ++channel)
+                for (int i = 0; i < numSamples; ++i)
+                    buffer.setSample (channel, i, sineAt (440.0) (i));
+
+            processor.processBlock (buffer, midi);
+
+            for (int channel = 0; channel < c.numChannels; ++channel)
+                EXPECT_EQ (buffer.getMagnitude (channel, 0, numSamples), 0.0f) << c.what << ", block " << block;
+        }
     }
 }

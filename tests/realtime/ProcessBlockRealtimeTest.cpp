@@ -290,4 +290,96 @@ TEST_P (AutomatedBlocksRealtime, BlocksWhoseSettingsChangeEveryBlockNeitherAlloc
 INSTANTIATE_TEST_SUITE_P (Settings, AutomatedBlocksRealtime,
                           testing::Values (BlockSetting { 48000.0, 512 }, BlockSetting { 96000.0, 64 },
                                            BlockSetting { 192000.0, 32 }, BlockSetting { 44100.0, 1 }));
+
+//==============================================================================
+void setNormalised (AudioPluginAudioProcessor& processor, int key, float normalisedValue)
+{
+    processor.valueTreeState.getParameter (paramNames().at (key))->setValueNotifyingHost (normalisedValue);
+}
+
+/** A state whose every band has a new waveshape, skew, depth and invert. */
+juce::MemoryBlock stateWithNewShapes()
+{
+    AudioPluginAudioProcessor source;
+
+    for (int band = 0; band < BandLayout::numBands; ++band)
+    {
+        auto key = [band] (BandLayout::OscillatorSetting setting) { return BandLayout::oscillatorKey (band, setting); };
+        setNormalised (source, key (BandLayout::waveshape), (float) (2 + band) / 6.0f);
+        setNormalised (source, key (BandLayout::skew), 0.2f + 0.3f * (float) band);
+        setNormalised (source, key (BandLayout::depth), 0.4f);
+        setNormalised (source, key (BandLayout::invert), 1.0f);
+    }
+
+    juce::MemoryBlock state;
+    source.getStateInformation (state);
+    return state;
+}
+
+class CornerBlocksRealtime : public testing::TestWithParam<BlockSetting>
+{
+};
+
+TEST_P (CornerBlocksRealtime, TheFirstChangeAfterAPrepareAndARestoreWhilePlayingNeitherAllocateNorLock)
+{
+    const auto rate = GetParam().rate;
+    const auto blockSize = GetParam().blockSize;
+    const auto restoredState = stateWithNewShapes();
+
+    const struct
+    {
+        const char* what;
+        std::function<void (AudioPluginAudioProcessor&)> change;
+    } corners[] = {
+        { "the first change after a prepare", [] (AudioPluginAudioProcessor& processor) {
+             for (int band = 0; band < BandLayout::numBands; ++band)
+                 setNormalised (processor, BandLayout::oscillatorKey (band, BandLayout::waveshape), 2 / 6.0f);
+         } },
+        { "a state restored while playing", [&restoredState] (AudioPluginAudioProcessor& processor) {
+             processor.setStateInformation (restoredState.getData(), (int) restoredState.getSize());
+         } },
+    };
+
+    for (const auto& corner : corners)
+    {
+        AudioPluginAudioProcessor processor;
+        Transport transport;
+        processor.setPlayHead (&transport);
+        processor.setRateAndBufferSizeDetails (rate, blockSize);
+        processor.prepareToPlay (rate, blockSize);
+
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        juce::Random random (5);
+        juce::StringArray faults;
+
+        auto runBlocks = [&] (int count, const char* when) {
+            for (int block = 0; block < count; ++block)
+            {
+                for (int channel = 0; channel < 2; ++channel)
+                    for (int i = 0; i < blockSize; ++i)
+                        buffer.setSample (channel, i, random.nextFloat() - 0.5f);
+
+                if (const auto fault = faultOfBlock (processor, buffer, midi); fault.isNotEmpty())
+                    faults.add (juce::String (when) + " block " + juce::String (block) + ": " + fault);
+
+                transport.advance (blockSize);
+            }
+        };
+
+        runBlocks (50, "before the change,");
+        corner.change (processor);
+        runBlocks ((int) (0.1 * rate) / blockSize, "after the change,");
+
+        EXPECT_TRUE (faults.isEmpty()) << corner.what << "\n"
+                                       << faults.joinIntoString ("\n");
+
+        for (const auto& lfo : processor.bandLfos)
+            EXPECT_FALSE (lfo.isBuilding()) << corner.what << ", band " << lfo.bandIndex;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Settings, CornerBlocksRealtime,
+                          testing::Values (BlockSetting { 48000.0, 64 }, BlockSetting { 192000.0, 32 },
+                                           BlockSetting { 384000.0, 32 }));
 } // namespace
