@@ -4,6 +4,7 @@
 #include "tests/engine/ProcessorFixture.h"
 #include "tests/support/PaintedWindow.h"
 #include "tests/support/Rendering.h"
+#include "tests/support/XPointer.h"
 
 #include <gtest/gtest.h>
 
@@ -24,29 +25,6 @@ void setPlain (audio_plugin::AudioPluginAudioProcessor& processor, int key, floa
     auto* parameter = processor.valueTreeState.getParameter (paramNames().at (key));
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
-
-/** Mouse moves delivered through a window's peer, as the platform delivers them. */
-class MouseOnPeer
-{
-public:
-    explicit MouseOnPeer (juce::Component& windowToUse) : window (windowToUse) {}
-
-    void moveTo (juce::Point<int> position)
-    {
-        auto* peer = window.getPeer();
-        ASSERT_NE (peer, nullptr);
-
-        // Hover checks ask the platform where the pointer is, so it is moved there too.
-        juce::Desktop::setMousePosition (window.localPointToGlobal (position));
-        time += 20;
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position.toFloat(), {},
-                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
-    }
-
-private:
-    juce::Component& window;
-    juce::int64 time = juce::Time::currentTimeMillis();
-};
 
 /** Counts every parameter write and gesture that would reach the host. */
 struct ParameterWrites : public juce::AudioProcessorListener
@@ -465,46 +443,125 @@ TEST_F (FrequencyResponseTest, LabelsStayInsideThePlotAndClearOfTheOptionsButton
     }
 }
 
-TEST_F (FrequencyResponseTest, HoverGoesOutWhenTheMouseLeavesTheWindowHoweverFast)
+namespace
+{
+/** A cursor and the parameter it sets. */
+struct CursorParameter
+{
+    const char* name;
+    int key;
+};
+
+const std::array<CursorParameter, 5> cursorParameters { { { "LOW_CURSOR", ParamKey::lowMidCrossoverFreq },
+                                                          { "HIGH_CURSOR", ParamKey::midHighCrossoverFreq },
+                                                          { "LOW_GAIN_CURSOR", ParamKey::lowOutputGain },
+                                                          { "MID_GAIN_CURSOR", ParamKey::midOutputGain },
+                                                          { "HIGH_GAIN_CURSOR", ParamKey::highOutputGain } } };
+
+bool isCrossover (const Cursor& marker)
+{
+    return marker.getWidth() < marker.getHeight();
+}
+
+/** The display in a window on the X display, below some room that stands for
+    what lies above it in the editor, with the pointer moved through the window. */
+struct DisplayUnderMouse
+{
+    static constexpr int roomAbove = 60;
+
+    /** The window's content: the room above, and the display under it. */
+    struct Backdrop : public juce::Component
+    {
+        explicit Backdrop (FrequencyResponse& display)
+        {
+            setSize (displayWidth, roomAbove + displayHeight);
+            display.setBounds (0, roomAbove, displayWidth, displayHeight);
+            addAndMakeVisible (display);
+        }
+    };
+
+    explicit DisplayUnderMouse (juce::AudioProcessorValueTreeState& state) : display (state)
+    {
+        // Away from the screen's edges, so the pointer can go out of the window on every side.
+        window.setTopLeftPosition (100, 100);
+        testing_support::pumpMessages (100);
+    }
+
+    /** Moves the pointer to a point given in the display's coordinates. */
+    void moveTo (juce::Point<int> inDisplay)
+    {
+        EXPECT_TRUE (mouse.moveTo (inDisplay.translated (0, roomAbove))) << "the pointer never got to " << inDisplay.toString();
+    }
+
+    void leaveWindow() { moveTo ({ displayWidth + 50, displayHeight / 2 }); }
+
+    /** Lets the hover fades run their full course. */
+    static void waitForFades() { testing_support::pumpMessages (HoverFade::steps * HoverFade::tickMilliseconds + 200); }
+
+    Cursor& cursor (const juce::String& name) { return dynamic_cast<Cursor&> (child (display, name)); }
+
+    /** Whether the cursor's line shows at full brightness, as a hovered one does. */
+    bool looksLit (const Cursor& marker)
+    {
+        const auto image = display.createComponentSnapshot (display.getLocalBounds(), true, 1.0f);
+        const auto bounds = marker.getBounds();
+        // The line's middle, a third of the way along it: clear of labels and band tops.
+        const auto pixel = isCrossover (marker) ? image.getPixelAt (bounds.getX() + bounds.getWidth() / 2, bounds.getY() + bounds.getHeight() / 3)
+                                                : image.getPixelAt (bounds.getX() + bounds.getWidth() / 3, bounds.getY() + bounds.getHeight() / 2);
+        constexpr int fullyLit = 235;
+        return juce::jmin (pixel.getRed(), pixel.getGreen(), pixel.getBlue()) > fullyLit;
+    }
+
+    FrequencyResponse display;
+    Backdrop backdrop { display };
+    testing_support::PaintedWindow window { backdrop };
+    testing_support::XPointer mouse { window };
+};
+} // namespace
+
+TEST_F (FrequencyResponseTest, HoverGoesOutHoweverThePointerLeaves)
 {
     if (! testing_support::PaintedWindow::canOpen())
         GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+
+    // A third of the way down the high line at its default 1 kHz, clear of the band tops.
+    const auto plot = FrequencyResponse::plotAreaWithin ({ (float) displayWidth, (float) displayHeight });
+    const juce::Point<int> line { (int) (plot.getX() + plot.getWidth() * FrequencyResponse::frequencyToProportion (1000.0f)),
+                                  (int) (plot.getY() + plot.getHeight() / 3.0f) };
+
+    const juce::Point<int> pastTheRightEdge { displayWidth + 50, line.y };
 
     struct Case
     {
         const char* path;
         std::vector<juce::Point<int>> stepsFromTheLine;
+        juce::Point<int> exit; // in one motion
     };
 
-    for (const auto& c : { Case { "straight from the line", { { 0, 0 } } },
-                           Case { "from the drag handle over the line", { { 0, 0 }, { 1, 2 }, { -1, 4 } } },
-                           Case { "slowly over the display", { { 0, 0 }, { 1, 2 }, { 40, 12 } } } })
+    for (const auto& c : { Case { "straight from the line", {}, pastTheRightEdge },
+                           Case { "from the drag handle over the line", { { 1, 2 }, { -1, 4 } }, pastTheRightEdge },
+                           Case { "slowly over the display", { { 1, 2 }, { 40, 12 } }, pastTheRightEdge } })
     {
         audio_plugin::AudioPluginAudioProcessor fresh;
-        FrequencyResponse display (fresh.valueTreeState);
-        display.setSize (displayWidth, displayHeight);
-        testing_support::PaintedWindow window (display);
-        testing_support::pumpMessages (100);
+        DisplayUnderMouse ui (fresh.valueTreeState);
+        auto& cursor = ui.cursor ("HIGH_CURSOR");
 
-        auto& cursor = dynamic_cast<Cursor&> (child (display, "HIGH_CURSOR"));
-        // High on the line, away from the band tops and their gain cursors.
-        const juce::Point<int> line { cursor.getBounds().getCentreX(), cursor.getY() + cursor.getHeight() / 4 };
-        MouseOnPeer mouse (window);
-
-        mouse.moveTo (line);
+        ui.moveTo (line);
         EXPECT_TRUE (cursor.isHovered()) << c.path;
 
         for (auto step : c.stepsFromTheLine)
-            mouse.moveTo (line + step);
+            ui.moveTo (line + step);
 
-        // Out past the display's right edge in one motion.
-        mouse.moveTo ({ displayWidth + 50, line.y });
-        testing_support::pumpMessages (HoverFade::steps * HoverFade::tickMilliseconds + 200);
+        ui.moveTo (c.exit);
+        DisplayUnderMouse::waitForFades();
 
-        EXPECT_FALSE (cursor.isHovered()) << c.path;
-        EXPECT_EQ (child (display, "HIGHFREQ").getAlpha(), 0.0f) << c.path;
+        for (const auto& cursorParameter : cursorParameters)
+            EXPECT_FALSE (ui.looksLit (ui.cursor (cursorParameter.name))) << c.path << ": " << cursorParameter.name;
 
-        for (auto* handle : handles (display))
+        for (auto* label : { "LOWFREQ", "HIGHFREQ" })
+            EXPECT_EQ (child (ui.display, label).getAlpha(), 0.0f) << c.path << ": " << label;
+
+        for (auto* handle : handles (ui.display))
             EXPECT_TRUE (handle->getBounds().isEmpty()) << c.path;
     }
 }
