@@ -55,6 +55,9 @@ FrequencyResponse::FrequencyResponse (juce::AudioProcessorValueTreeState& state)
         handle.setSliderStyle (style);
         handle.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
         handle.setRange (0.0, 1.0, positionInterval);
+        // A press grabs the cursor where it is and a drag moves it by the pointer's
+        // travel: jumping to the pointer would change a setting on a mere click.
+        handle.setSliderSnapsToMousePosition (false);
         handle.setAlpha (0.0f);
         addAndMakeVisible (handle);
         // Leaving the window straight from a handle must still put the hover out.
@@ -435,6 +438,14 @@ void FrequencyResponse::resized()
     // elsewhere cannot move a crossover or a gain.
     for (auto* handle : { &lowPositionSlider, &highPositionSlider, &gainSliders[0], &gainSliders[1], &gainSliders[2] })
         handle->setBounds ({});
+
+    // A drag across a handle's whole range is as long as its axis, so a cursor
+    // follows the pointer pixel for pixel.
+    for (auto* handle : { &lowPositionSlider, &highPositionSlider })
+        handle->setMouseDragSensitivity (juce::jmax (1, juce::roundToInt (plotArea.getWidth())));
+
+    for (auto& handle : gainSliders)
+        handle.setMouseDragSensitivity (juce::jmax (1, juce::roundToInt (gainToY ((float) handle.getMinimum()) - gainToY ((float) handle.getMaximum()))));
 
     updateGeometry();
 }

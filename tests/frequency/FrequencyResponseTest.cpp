@@ -495,6 +495,25 @@ struct DisplayUnderMouse
 
     void leaveWindow() { moveTo ({ displayWidth + 50, displayHeight / 2 }); }
 
+    void click (juce::Point<int> inDisplay)
+    {
+        moveTo (inDisplay);
+        mouse.press();
+        mouse.release();
+    }
+
+    void drag (juce::Point<int> from, juce::Point<int> travel)
+    {
+        moveTo (from);
+        mouse.press();
+
+        // In a few steps, as a hand moves.
+        for (int step = 1; step <= 4; ++step)
+            moveTo (from + travel * step / 4);
+
+        mouse.release();
+    }
+
     /** Lets the hover fades run their full course. */
     static void waitForFades() { testing_support::pumpMessages (HoverFade::steps * HoverFade::tickMilliseconds + 200); }
 
@@ -517,7 +536,138 @@ struct DisplayUnderMouse
     testing_support::PaintedWindow window { backdrop };
     testing_support::XPointer mouse { window };
 };
+
+/** Where the display's gain scale puts a level, as it draws the band tops. */
+float gainY (FrequencyResponse& display, float db)
+{
+    const auto plot = FrequencyResponse::plotAreaWithin (display.getLocalBounds().toFloat());
+    return plot.getBottom() - (db + 30.0f) * plot.getHeight() / 60.0f + plot.getY();
+}
 } // namespace
+
+TEST_F (FrequencyResponseTest, APressWithoutMovementLeavesEveryCursorWhereItIs)
+{
+    if (! testing_support::PaintedWindow::canOpen())
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+
+    // Values off the grid of pixels and of the handles' steps, as a session leaves them.
+    const std::array<float, 5> values { 494.0f, 944.0f, 6.5f, -12.0f, 0.5f };
+
+    auto setValues = [&] {
+        for (size_t i = 0; i < cursorParameters.size(); ++i)
+            setParameter (cursorParameters[i].key, values[i]);
+
+        testing_support::pumpMessages (50);
+    };
+
+    setValues();
+    DisplayUnderMouse ui (processor.valueTreeState);
+
+    // Across the zone where each cursor takes the mouse, either side of its line;
+    // each press lands far from the one before, so no two make a double-click.
+    for (auto offset : { 0, 2, 4, 6, 9 })
+    {
+        for (const auto& pressed : cursorParameters)
+        {
+            auto& cursor = ui.cursor (pressed.name);
+            const auto bounds = cursor.getBounds();
+            const auto point = isCrossover (cursor) ? juce::Point<int> (bounds.getX() + offset, bounds.getY() + bounds.getHeight() / 3)
+                                                    : juce::Point<int> (bounds.getCentreX(), bounds.getY() + offset);
+            ui.leaveWindow();
+            ui.moveTo (point);
+            ASSERT_NE (dynamic_cast<juce::Slider*> (ui.display.getComponentAt (point)), nullptr)
+                << pressed.name << " +" << offset << ": the press would miss the drag handle";
+
+            ui.click (point);
+            testing_support::pumpMessages (100);
+
+            for (size_t i = 0; i < cursorParameters.size(); ++i)
+                EXPECT_EQ (parameterValue (cursorParameters[i].key), values[i]) << "press on " << pressed.name << " +" << offset;
+
+            setValues(); // so that each press shows its own fault
+        }
+    }
+}
+
+TEST_F (FrequencyResponseTest, ADragMovesACursorByThePointersTravelWhereverItIsGrabbed)
+{
+    if (! testing_support::PaintedWindow::canOpen())
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+
+    struct Case
+    {
+        CursorParameter cursor;
+        int grabOffset; // from the line, across it
+        int travel;     // along the axis, in pixels
+    };
+
+    const auto& [low, high, lowGain, midGain, highGain] = cursorParameters;
+    const std::vector<Case> cases {
+        { low, -4, 25 },
+        { low, 0, -25 },
+        { low, 3, 60 },
+        { high, 4, -25 },
+        { high, -3, 80 },
+        { midGain, -4, -30 },
+        { highGain, 3, 45 },
+    };
+
+    for (const auto& c : cases)
+    {
+        audio_plugin::AudioPluginAudioProcessor fresh;
+        DisplayUnderMouse ui (fresh.valueTreeState);
+        auto valueOf = [&] { return fresh.valueTreeState.getRawParameterValue (paramNames().at (c.cursor.key))->load(); };
+
+        const auto bounds = ui.cursor (c.cursor.name).getBounds();
+        const auto before = valueOf();
+
+        if (isCrossover (ui.cursor (c.cursor.name)))
+        {
+            const auto lineX = juce::roundToInt (crossoverX (ui.display, before));
+            ui.drag ({ lineX + c.grabOffset, bounds.getY() + bounds.getHeight() / 3 }, { c.travel, 0 });
+            testing_support::pumpMessages (100);
+
+            // Half a pixel covers the handle's step at both ends of the drag and the 1 Hz grid.
+            EXPECT_NEAR (crossoverX (ui.display, valueOf()), crossoverX (ui.display, before) + (float) c.travel, 0.5f)
+                << c.cursor.name << " grabbed at " << c.grabOffset << ", dragged " << c.travel << ": " << before << " Hz to " << valueOf();
+        }
+        else
+        {
+            const auto lineY = juce::roundToInt (gainY (ui.display, before));
+            ui.drag ({ bounds.getCentreX(), lineY + c.grabOffset }, { 0, c.travel });
+            testing_support::pumpMessages (100);
+
+            // Half a 0.5 dB step is 0.9 px at this size.
+            EXPECT_NEAR (gainY (ui.display, valueOf()), gainY (ui.display, before) + (float) c.travel, 0.95f)
+                << c.cursor.name << " grabbed at " << c.grabOffset << ", dragged " << c.travel << ": " << before << " dB to " << valueOf();
+        }
+    }
+}
+
+TEST_F (FrequencyResponseTest, DraggingOneOfTwoLinesOnOneSpotLeavesTheOtherWhereItWas)
+{
+    if (! testing_support::PaintedWindow::canOpen())
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+
+    // Either side of the line and on it; the line's exact position lies between pixels.
+    for (auto grabOffset : { -1, 0, 1 })
+    {
+        audio_plugin::AudioPluginAudioProcessor fresh;
+        setPlain (fresh, ParamKey::lowMidCrossoverFreq, 1000.0f);
+        DisplayUnderMouse ui (fresh.valueTreeState);
+        auto valueOf = [&] (int key) { return fresh.valueTreeState.getRawParameterValue (paramNames().at (key))->load(); };
+
+        auto& high = ui.cursor ("HIGH_CURSOR");
+        const auto lineX = crossoverX (ui.display, 1000.0f);
+        constexpr int travel = 40;
+        ui.drag ({ juce::roundToInt (lineX) + grabOffset, high.getY() + high.getHeight() / 3 }, { travel, 0 });
+        testing_support::pumpMessages (100);
+
+        EXPECT_EQ (valueOf (ParamKey::lowMidCrossoverFreq), 1000.0f) << "grabbed at " << grabOffset;
+        EXPECT_NEAR (crossoverX (ui.display, valueOf (ParamKey::midHighCrossoverFreq)), lineX + (float) travel, 0.5f)
+            << "grabbed at " << grabOffset;
+    }
+}
 
 TEST_F (FrequencyResponseTest, HoverGoesOutHoweverThePointerLeaves)
 {
