@@ -97,6 +97,9 @@ FrequencyResponse::FrequencyResponse (juce::AudioProcessorValueTreeState& state)
     {
         label->addActionListener (this);
         addAndMakeVisible (*label);
+        // A label lies over the top of its line: leaving the display from there
+        // must put the hover out as leaving it from anywhere else does.
+        label->addMouseListener (this, true);
     }
 
     // The attachments' first updates must reach no listener of ours: following
@@ -385,6 +388,13 @@ void FrequencyResponse::mouseExit (const juce::MouseEvent& e)
         handleHover (e);
     else
         hoverAt (std::nullopt);
+}
+
+void FrequencyResponse::mouseUp (const juce::MouseEvent& e)
+{
+    // A drag carries the pointer away from what else was under it when it
+    // grabbed, such as a second line on the same spot; that one is left behind.
+    handleHover (e);
 }
 
 bool FrequencyResponse::isHandle (const juce::Component* component) const noexcept

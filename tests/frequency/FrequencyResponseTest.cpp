@@ -644,7 +644,7 @@ TEST_F (FrequencyResponseTest, ADragMovesACursorByThePointersTravelWhereverItIsG
     }
 }
 
-TEST_F (FrequencyResponseTest, DraggingOneOfTwoLinesOnOneSpotLeavesTheOtherWhereItWas)
+TEST_F (FrequencyResponseTest, DraggingOneOfTwoLinesOnOneSpotLeavesTheOtherWhereItWasUnlit)
 {
     if (! testing_support::PaintedWindow::canOpen())
         GTEST_SKIP() << "needs an X display (run under xvfb-run)";
@@ -657,15 +657,24 @@ TEST_F (FrequencyResponseTest, DraggingOneOfTwoLinesOnOneSpotLeavesTheOtherWhere
         DisplayUnderMouse ui (fresh.valueTreeState);
         auto valueOf = [&] (int key) { return fresh.valueTreeState.getRawParameterValue (paramNames().at (key))->load(); };
 
+        auto& low = ui.cursor ("LOW_CURSOR");
         auto& high = ui.cursor ("HIGH_CURSOR");
         const auto lineX = crossoverX (ui.display, 1000.0f);
         constexpr int travel = 40;
         ui.drag ({ juce::roundToInt (lineX) + grabOffset, high.getY() + high.getHeight() / 3 }, { travel, 0 });
-        testing_support::pumpMessages (100);
+        DisplayUnderMouse::waitForFades();
+        testing_support::saveSnapshot (ui.display.createComponentSnapshot (ui.display.getLocalBounds()),
+                                       "frequency-response-after-separating-drag-" + juce::String (grabOffset));
 
         EXPECT_EQ (valueOf (ParamKey::lowMidCrossoverFreq), 1000.0f) << "grabbed at " << grabOffset;
         EXPECT_NEAR (crossoverX (ui.display, valueOf (ParamKey::midHighCrossoverFreq)), lineX + (float) travel, 0.5f)
             << "grabbed at " << grabOffset;
+
+        // The pointer rests on the dragged line, which stays lit with its label.
+        EXPECT_TRUE (ui.looksLit (high)) << "grabbed at " << grabOffset;
+        EXPECT_EQ (child (ui.display, "HIGHFREQ").getAlpha(), 1.0f) << "grabbed at " << grabOffset;
+        EXPECT_FALSE (ui.looksLit (low)) << "grabbed at " << grabOffset;
+        EXPECT_EQ (child (ui.display, "LOWFREQ").getAlpha(), 0.0f) << "grabbed at " << grabOffset;
     }
 }
 
@@ -674,23 +683,31 @@ TEST_F (FrequencyResponseTest, HoverGoesOutHoweverThePointerLeaves)
     if (! testing_support::PaintedWindow::canOpen())
         GTEST_SKIP() << "needs an X display (run under xvfb-run)";
 
-    // A third of the way down the high line at its default 1 kHz, clear of the band tops.
+    // A third of the way down the high line at its default 1 kHz, clear of the band
+    // tops; straight up the line lies its label.
     const auto plot = FrequencyResponse::plotAreaWithin ({ (float) displayWidth, (float) displayHeight });
     const juce::Point<int> line { (int) (plot.getX() + plot.getWidth() * FrequencyResponse::frequencyToProportion (1000.0f)),
                                   (int) (plot.getY() + plot.getHeight() / 3.0f) };
 
+    const juce::Point<int> aboveTheDisplay { line.x, -DisplayUnderMouse::roomAbove / 2 };
+    const juce::Point<int> outOfTheWindow { line.x, -DisplayUnderMouse::roomAbove - 30 };
     const juce::Point<int> pastTheRightEdge { displayWidth + 50, line.y };
+    const std::vector<juce::Point<int>> upOntoTheLabel { { 0, -20 }, { 0, -50 }, { 2, -60 } };
 
     struct Case
     {
         const char* path;
         std::vector<juce::Point<int>> stepsFromTheLine;
+        bool endsOnTheLabel;
         juce::Point<int> exit; // in one motion
     };
 
-    for (const auto& c : { Case { "straight from the line", {}, pastTheRightEdge },
-                           Case { "from the drag handle over the line", { { 1, 2 }, { -1, 4 } }, pastTheRightEdge },
-                           Case { "slowly over the display", { { 1, 2 }, { 40, 12 } }, pastTheRightEdge } })
+    for (const auto& c : { Case { "straight from the line", {}, false, pastTheRightEdge },
+                           Case { "from the drag handle over the line", { { 1, 2 }, { -1, 4 } }, false, pastTheRightEdge },
+                           Case { "slowly over the display", { { 1, 2 }, { 40, 12 } }, false, pastTheRightEdge },
+                           Case { "up onto the label and out above the display", upOntoTheLabel, true, aboveTheDisplay },
+                           Case { "up onto the label and out of the window", upOntoTheLabel, true, outOfTheWindow },
+                           Case { "onto the label and out sideways", { { 0, -50 }, { 25, -55 } }, true, pastTheRightEdge } })
     {
         audio_plugin::AudioPluginAudioProcessor fresh;
         DisplayUnderMouse ui (fresh.valueTreeState);
@@ -701,6 +718,9 @@ TEST_F (FrequencyResponseTest, HoverGoesOutHoweverThePointerLeaves)
 
         for (auto step : c.stepsFromTheLine)
             ui.moveTo (line + step);
+
+        const auto last = c.stepsFromTheLine.empty() ? line : line + c.stepsFromTheLine.back();
+        EXPECT_EQ (child (ui.display, "HIGHFREQ").isParentOf (ui.display.getComponentAt (last)), c.endsOnTheLabel) << c.path;
 
         ui.moveTo (c.exit);
         DisplayUnderMouse::waitForFades();
