@@ -468,6 +468,7 @@ bool isCrossover (const Cursor& marker)
 struct DisplayUnderMouse
 {
     static constexpr int roomAbove = 60;
+    static constexpr int margin = 100;
 
     /** The window's content: the room above, and the display under it. */
     struct Backdrop : public juce::Component
@@ -482,8 +483,11 @@ struct DisplayUnderMouse
 
     explicit DisplayUnderMouse (juce::AudioProcessorValueTreeState& state) : display (state)
     {
-        // Away from the screen's edges, so the pointer can go out of the window on every side.
-        window.setTopLeftPosition (100, 100);
+        // In the screen's far corner, clear of the windows that other tests open at
+        // its origin, with room around it for the pointer to leave on every side.
+        const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+        window.setTopLeftPosition (screen.getBottomRight() - window.getBounds().getBottomRight() - juce::Point<int> (margin, margin));
+        window.toFront (false);
         testing_support::pumpMessages (100);
     }
 
