@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+
 namespace testing_support
 {
 /** The pointer of the X display over a window, moved as a hand moves it: the X
