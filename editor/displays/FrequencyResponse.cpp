@@ -55,6 +55,9 @@ FrequencyResponse::FrequencyResponse (juce::AudioProcessorValueTreeState& state)
         handle.setSliderStyle (style);
         handle.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
         handle.setRange (0.0, 1.0, positionInterval);
+        // A press grabs the cursor where it is and a drag moves it by the pointer's
+        // travel: jumping to the pointer would change a setting on a mere click.
+        handle.setSliderSnapsToMousePosition (false);
         handle.setAlpha (0.0f);
         addAndMakeVisible (handle);
         // Leaving the window straight from a handle must still put the hover out.
@@ -94,6 +97,9 @@ FrequencyResponse::FrequencyResponse (juce::AudioProcessorValueTreeState& state)
     {
         label->addActionListener (this);
         addAndMakeVisible (*label);
+        // A label lies over the top of its line: leaving the display from there
+        // must put the hover out as leaving it from anywhere else does.
+        label->addMouseListener (this, true);
     }
 
     // The attachments' first updates must reach no listener of ours: following
@@ -384,6 +390,13 @@ void FrequencyResponse::mouseExit (const juce::MouseEvent& e)
         hoverAt (std::nullopt);
 }
 
+void FrequencyResponse::mouseUp (const juce::MouseEvent& e)
+{
+    // A drag carries the pointer away from what else was under it when it
+    // grabbed, such as a second line on the same spot; that one is left behind.
+    handleHover (e);
+}
+
 bool FrequencyResponse::isHandle (const juce::Component* component) const noexcept
 {
     return component == &lowPositionSlider || component == &highPositionSlider
@@ -435,6 +448,14 @@ void FrequencyResponse::resized()
     // elsewhere cannot move a crossover or a gain.
     for (auto* handle : { &lowPositionSlider, &highPositionSlider, &gainSliders[0], &gainSliders[1], &gainSliders[2] })
         handle->setBounds ({});
+
+    // A drag across a handle's whole range is as long as its axis, so a cursor
+    // follows the pointer pixel for pixel.
+    for (auto* handle : { &lowPositionSlider, &highPositionSlider })
+        handle->setMouseDragSensitivity (juce::jmax (1, juce::roundToInt (plotArea.getWidth())));
+
+    for (auto& handle : gainSliders)
+        handle.setMouseDragSensitivity (juce::jmax (1, juce::roundToInt (gainToY ((float) handle.getMinimum()) - gainToY ((float) handle.getMaximum()))));
 
     updateGeometry();
 }

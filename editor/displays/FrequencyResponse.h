@@ -46,6 +46,7 @@ struct FrequencyResponse : public juce::Component,
     void mouseMove (const juce::MouseEvent&) override;
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
 
     void actionListenerCallback (const juce::String& message) override;
 

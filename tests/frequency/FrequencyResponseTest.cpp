@@ -4,6 +4,7 @@
 #include "tests/engine/ProcessorFixture.h"
 #include "tests/support/PaintedWindow.h"
 #include "tests/support/Rendering.h"
+#include "tests/support/XPointer.h"
 
 #include <gtest/gtest.h>
 
@@ -24,29 +25,6 @@ void setPlain (audio_plugin::AudioPluginAudioProcessor& processor, int key, floa
     auto* parameter = processor.valueTreeState.getParameter (paramNames().at (key));
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
-
-/** Mouse moves delivered through a window's peer, as the platform delivers them. */
-class MouseOnPeer
-{
-public:
-    explicit MouseOnPeer (juce::Component& windowToUse) : window (windowToUse) {}
-
-    void moveTo (juce::Point<int> position)
-    {
-        auto* peer = window.getPeer();
-        ASSERT_NE (peer, nullptr);
-
-        // Hover checks ask the platform where the pointer is, so it is moved there too.
-        juce::Desktop::setMousePosition (window.localPointToGlobal (position));
-        time += 20;
-        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position.toFloat(), {},
-                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
-    }
-
-private:
-    juce::Component& window;
-    juce::int64 time = juce::Time::currentTimeMillis();
-};
 
 /** Counts every parameter write and gesture that would reach the host. */
 struct ParameterWrites : public juce::AudioProcessorListener
@@ -465,46 +443,299 @@ TEST_F (FrequencyResponseTest, LabelsStayInsideThePlotAndClearOfTheOptionsButton
     }
 }
 
-TEST_F (FrequencyResponseTest, HoverGoesOutWhenTheMouseLeavesTheWindowHoweverFast)
+namespace
+{
+/** A cursor and the parameter it sets. */
+struct CursorParameter
+{
+    const char* name;
+    int key;
+};
+
+const std::array<CursorParameter, 5> cursorParameters { { { "LOW_CURSOR", ParamKey::lowMidCrossoverFreq },
+                                                          { "HIGH_CURSOR", ParamKey::midHighCrossoverFreq },
+                                                          { "LOW_GAIN_CURSOR", ParamKey::lowOutputGain },
+                                                          { "MID_GAIN_CURSOR", ParamKey::midOutputGain },
+                                                          { "HIGH_GAIN_CURSOR", ParamKey::highOutputGain } } };
+
+bool isCrossover (const Cursor& marker)
+{
+    return marker.getWidth() < marker.getHeight();
+}
+
+/** The display in a window on the X display, below some room that stands for
+    what lies above it in the editor, with the pointer moved through the window. */
+struct DisplayUnderMouse
+{
+    static constexpr int roomAbove = 60;
+    static constexpr int margin = 100;
+
+    /** The window's content: the room above, and the display under it. */
+    struct Backdrop : public juce::Component
+    {
+        explicit Backdrop (FrequencyResponse& display)
+        {
+            setSize (displayWidth, roomAbove + displayHeight);
+            display.setBounds (0, roomAbove, displayWidth, displayHeight);
+            addAndMakeVisible (display);
+        }
+    };
+
+    explicit DisplayUnderMouse (juce::AudioProcessorValueTreeState& state) : display (state)
+    {
+        // In the screen's far corner, clear of the windows that other tests open at
+        // its origin, with room around it for the pointer to leave on every side.
+        const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+        window.setTopLeftPosition (screen.getBottomRight() - window.getBounds().getBottomRight() - juce::Point<int> (margin, margin));
+        window.toFront (false);
+        testing_support::pumpMessages (100);
+    }
+
+    /** Moves the pointer to a point given in the display's coordinates. */
+    void moveTo (juce::Point<int> inDisplay)
+    {
+        EXPECT_TRUE (mouse.moveTo (inDisplay.translated (0, roomAbove))) << "the pointer never got to " << inDisplay.toString();
+    }
+
+    void leaveWindow() { moveTo ({ displayWidth + 50, displayHeight / 2 }); }
+
+    void click (juce::Point<int> inDisplay)
+    {
+        moveTo (inDisplay);
+        mouse.press();
+        mouse.release();
+    }
+
+    void drag (juce::Point<int> from, juce::Point<int> travel)
+    {
+        moveTo (from);
+        mouse.press();
+
+        // In a few steps, as a hand moves.
+        for (int step = 1; step <= 4; ++step)
+            moveTo (from + travel * step / 4);
+
+        mouse.release();
+    }
+
+    /** Lets the hover fades run their full course. */
+    static void waitForFades() { testing_support::pumpMessages (HoverFade::steps * HoverFade::tickMilliseconds + 200); }
+
+    Cursor& cursor (const juce::String& name) { return dynamic_cast<Cursor&> (child (display, name)); }
+
+    /** Whether the cursor's line shows at full brightness, as a hovered one does. */
+    bool looksLit (const Cursor& marker)
+    {
+        const auto image = display.createComponentSnapshot (display.getLocalBounds(), true, 1.0f);
+        const auto bounds = marker.getBounds();
+        // The line's middle, a third of the way along it: clear of labels and band tops.
+        const auto pixel = isCrossover (marker) ? image.getPixelAt (bounds.getX() + bounds.getWidth() / 2, bounds.getY() + bounds.getHeight() / 3)
+                                                : image.getPixelAt (bounds.getX() + bounds.getWidth() / 3, bounds.getY() + bounds.getHeight() / 2);
+        constexpr int fullyLit = 235;
+        return juce::jmin (pixel.getRed(), pixel.getGreen(), pixel.getBlue()) > fullyLit;
+    }
+
+    FrequencyResponse display;
+    Backdrop backdrop { display };
+    testing_support::PaintedWindow window { backdrop };
+    testing_support::XPointer mouse { window };
+};
+
+/** Where the display's gain scale puts a level, as it draws the band tops. */
+float gainY (FrequencyResponse& display, float db)
+{
+    const auto plot = FrequencyResponse::plotAreaWithin (display.getLocalBounds().toFloat());
+    return plot.getBottom() - (db + 30.0f) * plot.getHeight() / 60.0f + plot.getY();
+}
+} // namespace
+
+TEST_F (FrequencyResponseTest, APressWithoutMovementLeavesEveryCursorWhereItIs)
+{
+    if (! testing_support::PaintedWindow::canOpen())
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+
+    // Values off the grid of pixels and of the handles' steps, as a session leaves them.
+    const std::array<float, 5> values { 494.0f, 944.0f, 6.5f, -12.0f, 0.5f };
+
+    auto setValues = [&] {
+        for (size_t i = 0; i < cursorParameters.size(); ++i)
+            setParameter (cursorParameters[i].key, values[i]);
+
+        testing_support::pumpMessages (50);
+    };
+
+    setValues();
+    DisplayUnderMouse ui (processor.valueTreeState);
+
+    // Across the zone where each cursor takes the mouse, either side of its line;
+    // each press lands far from the one before, so no two make a double-click.
+    for (auto offset : { 0, 2, 4, 6, 9 })
+    {
+        for (const auto& pressed : cursorParameters)
+        {
+            auto& cursor = ui.cursor (pressed.name);
+            const auto bounds = cursor.getBounds();
+            const auto point = isCrossover (cursor) ? juce::Point<int> (bounds.getX() + offset, bounds.getY() + bounds.getHeight() / 3)
+                                                    : juce::Point<int> (bounds.getCentreX(), bounds.getY() + offset);
+            ui.leaveWindow();
+            ui.moveTo (point);
+            ASSERT_NE (dynamic_cast<juce::Slider*> (ui.display.getComponentAt (point)), nullptr)
+                << pressed.name << " +" << offset << ": the press would miss the drag handle";
+
+            ui.click (point);
+            testing_support::pumpMessages (100);
+
+            for (size_t i = 0; i < cursorParameters.size(); ++i)
+                EXPECT_EQ (parameterValue (cursorParameters[i].key), values[i]) << "press on " << pressed.name << " +" << offset;
+
+            setValues(); // so that each press shows its own fault
+        }
+    }
+}
+
+TEST_F (FrequencyResponseTest, ADragMovesACursorByThePointersTravelWhereverItIsGrabbed)
 {
     if (! testing_support::PaintedWindow::canOpen())
         GTEST_SKIP() << "needs an X display (run under xvfb-run)";
 
     struct Case
     {
-        const char* path;
-        std::vector<juce::Point<int>> stepsFromTheLine;
+        CursorParameter cursor;
+        int grabOffset; // from the line, across it
+        int travel;     // along the axis, in pixels
     };
 
-    for (const auto& c : { Case { "straight from the line", { { 0, 0 } } },
-                           Case { "from the drag handle over the line", { { 0, 0 }, { 1, 2 }, { -1, 4 } } },
-                           Case { "slowly over the display", { { 0, 0 }, { 1, 2 }, { 40, 12 } } } })
+    const auto& [low, high, lowGain, midGain, highGain] = cursorParameters;
+    const std::vector<Case> cases {
+        { low, -4, 25 },
+        { low, 0, -25 },
+        { low, 3, 60 },
+        { high, 4, -25 },
+        { high, -3, 80 },
+        { midGain, -4, -30 },
+        { highGain, 3, 45 },
+    };
+
+    for (const auto& c : cases)
     {
         audio_plugin::AudioPluginAudioProcessor fresh;
-        FrequencyResponse display (fresh.valueTreeState);
-        display.setSize (displayWidth, displayHeight);
-        testing_support::PaintedWindow window (display);
-        testing_support::pumpMessages (100);
+        DisplayUnderMouse ui (fresh.valueTreeState);
+        auto valueOf = [&] { return fresh.valueTreeState.getRawParameterValue (paramNames().at (c.cursor.key))->load(); };
 
-        auto& cursor = dynamic_cast<Cursor&> (child (display, "HIGH_CURSOR"));
-        // High on the line, away from the band tops and their gain cursors.
-        const juce::Point<int> line { cursor.getBounds().getCentreX(), cursor.getY() + cursor.getHeight() / 4 };
-        MouseOnPeer mouse (window);
+        const auto bounds = ui.cursor (c.cursor.name).getBounds();
+        const auto before = valueOf();
 
-        mouse.moveTo (line);
+        if (isCrossover (ui.cursor (c.cursor.name)))
+        {
+            const auto lineX = juce::roundToInt (crossoverX (ui.display, before));
+            ui.drag ({ lineX + c.grabOffset, bounds.getY() + bounds.getHeight() / 3 }, { c.travel, 0 });
+            testing_support::pumpMessages (100);
+
+            // Half a pixel covers the handle's step at both ends of the drag and the 1 Hz grid.
+            EXPECT_NEAR (crossoverX (ui.display, valueOf()), crossoverX (ui.display, before) + (float) c.travel, 0.5f)
+                << c.cursor.name << " grabbed at " << c.grabOffset << ", dragged " << c.travel << ": " << before << " Hz to " << valueOf();
+        }
+        else
+        {
+            const auto lineY = juce::roundToInt (gainY (ui.display, before));
+            ui.drag ({ bounds.getCentreX(), lineY + c.grabOffset }, { 0, c.travel });
+            testing_support::pumpMessages (100);
+
+            // Half a 0.5 dB step is 0.9 px at this size.
+            EXPECT_NEAR (gainY (ui.display, valueOf()), gainY (ui.display, before) + (float) c.travel, 0.95f)
+                << c.cursor.name << " grabbed at " << c.grabOffset << ", dragged " << c.travel << ": " << before << " dB to " << valueOf();
+        }
+    }
+}
+
+TEST_F (FrequencyResponseTest, DraggingOneOfTwoLinesOnOneSpotLeavesTheOtherWhereItWasUnlit)
+{
+    if (! testing_support::PaintedWindow::canOpen())
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+
+    // Either side of the line and on it; the line's exact position lies between pixels.
+    for (auto grabOffset : { -1, 0, 1 })
+    {
+        audio_plugin::AudioPluginAudioProcessor fresh;
+        setPlain (fresh, ParamKey::lowMidCrossoverFreq, 1000.0f);
+        DisplayUnderMouse ui (fresh.valueTreeState);
+        auto valueOf = [&] (int key) { return fresh.valueTreeState.getRawParameterValue (paramNames().at (key))->load(); };
+
+        auto& low = ui.cursor ("LOW_CURSOR");
+        auto& high = ui.cursor ("HIGH_CURSOR");
+        const auto lineX = crossoverX (ui.display, 1000.0f);
+        constexpr int travel = 40;
+        ui.drag ({ juce::roundToInt (lineX) + grabOffset, high.getY() + high.getHeight() / 3 }, { travel, 0 });
+        DisplayUnderMouse::waitForFades();
+        testing_support::saveSnapshot (ui.display.createComponentSnapshot (ui.display.getLocalBounds()),
+                                       "frequency-response-after-separating-drag-" + juce::String (grabOffset));
+
+        EXPECT_EQ (valueOf (ParamKey::lowMidCrossoverFreq), 1000.0f) << "grabbed at " << grabOffset;
+        EXPECT_NEAR (crossoverX (ui.display, valueOf (ParamKey::midHighCrossoverFreq)), lineX + (float) travel, 0.5f)
+            << "grabbed at " << grabOffset;
+
+        // The pointer rests on the dragged line, which stays lit with its label.
+        EXPECT_TRUE (ui.looksLit (high)) << "grabbed at " << grabOffset;
+        EXPECT_EQ (child (ui.display, "HIGHFREQ").getAlpha(), 1.0f) << "grabbed at " << grabOffset;
+        EXPECT_FALSE (ui.looksLit (low)) << "grabbed at " << grabOffset;
+        EXPECT_EQ (child (ui.display, "LOWFREQ").getAlpha(), 0.0f) << "grabbed at " << grabOffset;
+    }
+}
+
+TEST_F (FrequencyResponseTest, HoverGoesOutHoweverThePointerLeaves)
+{
+    if (! testing_support::PaintedWindow::canOpen())
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+
+    // A third of the way down the high line at its default 1 kHz, clear of the band
+    // tops; straight up the line lies its label.
+    const auto plot = FrequencyResponse::plotAreaWithin ({ (float) displayWidth, (float) displayHeight });
+    const juce::Point<int> line { (int) (plot.getX() + plot.getWidth() * FrequencyResponse::frequencyToProportion (1000.0f)),
+                                  (int) (plot.getY() + plot.getHeight() / 3.0f) };
+
+    const juce::Point<int> aboveTheDisplay { line.x, -DisplayUnderMouse::roomAbove / 2 };
+    const juce::Point<int> outOfTheWindow { line.x, -DisplayUnderMouse::roomAbove - 30 };
+    const juce::Point<int> pastTheRightEdge { displayWidth + 50, line.y };
+    const std::vector<juce::Point<int>> upOntoTheLabel { { 0, -20 }, { 0, -50 }, { 2, -60 } };
+
+    struct Case
+    {
+        const char* path;
+        std::vector<juce::Point<int>> stepsFromTheLine;
+        bool endsOnTheLabel;
+        juce::Point<int> exit; // in one motion
+    };
+
+    for (const auto& c : { Case { "straight from the line", {}, false, pastTheRightEdge },
+                           Case { "from the drag handle over the line", { { 1, 2 }, { -1, 4 } }, false, pastTheRightEdge },
+                           Case { "slowly over the display", { { 1, 2 }, { 40, 12 } }, false, pastTheRightEdge },
+                           Case { "up onto the label and out above the display", upOntoTheLabel, true, aboveTheDisplay },
+                           Case { "up onto the label and out of the window", upOntoTheLabel, true, outOfTheWindow },
+                           Case { "onto the label and out sideways", { { 0, -50 }, { 25, -55 } }, true, pastTheRightEdge } })
+    {
+        audio_plugin::AudioPluginAudioProcessor fresh;
+        DisplayUnderMouse ui (fresh.valueTreeState);
+        auto& cursor = ui.cursor ("HIGH_CURSOR");
+
+        ui.moveTo (line);
         EXPECT_TRUE (cursor.isHovered()) << c.path;
 
         for (auto step : c.stepsFromTheLine)
-            mouse.moveTo (line + step);
+            ui.moveTo (line + step);
 
-        // Out past the display's right edge in one motion.
-        mouse.moveTo ({ displayWidth + 50, line.y });
-        testing_support::pumpMessages (HoverFade::steps * HoverFade::tickMilliseconds + 200);
+        const auto last = c.stepsFromTheLine.empty() ? line : line + c.stepsFromTheLine.back();
+        EXPECT_EQ (child (ui.display, "HIGHFREQ").isParentOf (ui.display.getComponentAt (last)), c.endsOnTheLabel) << c.path;
 
-        EXPECT_FALSE (cursor.isHovered()) << c.path;
-        EXPECT_EQ (child (display, "HIGHFREQ").getAlpha(), 0.0f) << c.path;
+        ui.moveTo (c.exit);
+        DisplayUnderMouse::waitForFades();
 
-        for (auto* handle : handles (display))
+        for (const auto& cursorParameter : cursorParameters)
+            EXPECT_FALSE (ui.looksLit (ui.cursor (cursorParameter.name))) << c.path << ": " << cursorParameter.name;
+
+        for (auto* label : { "LOWFREQ", "HIGHFREQ" })
+            EXPECT_EQ (child (ui.display, label).getAlpha(), 0.0f) << c.path << ": " << label;
+
+        for (auto* handle : handles (ui.display))
             EXPECT_TRUE (handle->getBounds().isEmpty()) << c.path;
     }
 }
