@@ -5,11 +5,6 @@
 
 namespace audio_plugin
 {
-namespace
-{
-constexpr double defaultBpm = 120.0;
-}
-
 void HostTime::read (juce::AudioPlayHead* playHead)
 {
     hasMusicalPosition = false;
@@ -22,39 +17,20 @@ void HostTime::read (juce::AudioPlayHead* playHead)
     if (! position.hasValue())
         return;
 
-    // Fields the host does not supply take the defaults, never a value an earlier block left.
-    positionInfo.resetToDefault();
-
-    if (const auto hostBpm = position->getBpm())
-        positionInfo.bpm = *hostBpm;
-    if (const auto ppq = position->getPpqPosition())
-    {
-        positionInfo.ppqPosition = *ppq;
-        hasMusicalPosition = true;
-    }
-    if (const auto barStart = position->getPpqPositionOfLastBarStart())
-        positionInfo.ppqPositionOfLastBarStart = *barStart;
-    if (const auto samples = position->getTimeInSamples())
-        positionInfo.timeInSamples = *samples;
-    if (const auto seconds = position->getTimeInSeconds())
-        positionInfo.timeInSeconds = *seconds;
-    if (const auto signature = position->getTimeSignature())
-    {
-        positionInfo.timeSigNumerator = signature->numerator;
-        positionInfo.timeSigDenominator = signature->denominator;
-    }
-
-    positionInfo.isPlaying = position->getIsPlaying();
-    positionInfo.isRecording = position->getIsRecording();
-    positionInfo.isLooping = position->getIsLooping();
+    // What the host leaves out takes the defaults, never a value an earlier block left.
+    const auto ppq = position->getPpqPosition();
+    bpm = position->getBpm().orFallback (defaultBpm);
+    ppqPosition = ppq.orFallback (0.0);
+    hasMusicalPosition = ppq.hasValue();
+    isPlaying = position->getIsPlaying();
 
     // A host's tempo or position that is not a usable number must not reach
     // the oscillators' timing.
-    if (! std::isfinite (positionInfo.bpm) || positionInfo.bpm <= 0.0)
-        positionInfo.bpm = defaultBpm;
-    if (! std::isfinite (positionInfo.ppqPosition))
+    if (! std::isfinite (bpm) || bpm <= 0.0)
+        bpm = defaultBpm;
+    if (! std::isfinite (ppqPosition))
     {
-        positionInfo.ppqPosition = 0.0;
+        ppqPosition = 0.0;
         hasMusicalPosition = false;
     }
 }
@@ -64,16 +40,16 @@ void HostTime::keepOnBeat (Oscillators& oscillators, double sampleRate)
     // A synced band follows the host's tempo as it changes, not only when
     // one of its settings does.
     for (auto& oscillator : oscillators)
-        if (oscillator.sync && oscillator.bpm.load (std::memory_order_relaxed) != (float) positionInfo.bpm)
-            oscillator.updateTiming ((float) positionInfo.bpm, sampleRate);
+        if (oscillator.sync && oscillator.bpm.load (std::memory_order_relaxed) != (float) bpm)
+            oscillator.updateTiming ((float) bpm, sampleRate);
 
     const auto noteValueChanged = takeNoteValueChanges (oscillators);
-    const auto transportStarted = positionInfo.isPlaying && wasStopped;
-    wasStopped = ! positionInfo.isPlaying;
+    const auto transportStarted = isPlaying && wasStopped;
+    wasStopped = ! isPlaying;
 
-    if (noteValueChanged || transportStarted || (positionInfo.isPlaying && hasMusicalPosition))
+    if (noteValueChanged || transportStarted || (isPlaying && hasMusicalPosition))
         for (auto& oscillator : oscillators)
-            syncPhaseToHost (oscillator, positionInfo.ppqPosition);
+            syncPhaseToHost (oscillator, ppqPosition);
 }
 
 bool HostTime::takeNoteValueChanges (const Oscillators& oscillators)

@@ -31,7 +31,7 @@ public:
     void read (juce::AudioPlayHead* playHead);
 
     /** The tempo in beats per minute, 120 until a host says otherwise. */
-    double getBpm() const noexcept { return positionInfo.bpm; }
+    double getBpm() const noexcept { return bpm; }
 
     /** Re-times the synced oscillators for the host's tempo and places them
         on its position where the rule above asks. Called once per block,
@@ -45,7 +45,11 @@ public:
 private:
     bool takeNoteValueChanges (const Oscillators& oscillators);
 
-    juce::AudioPlayHead::CurrentPositionInfo positionInfo;
+    static constexpr double defaultBpm = 120.0;
+
+    double bpm = defaultBpm;
+    double ppqPosition = 0.0;
+    bool isPlaying = false;
     // Whether this block's position came from the host, not from an earlier block.
     bool hasMusicalPosition = false;
     std::array<float, BandLayout::numBands> previousMultipliers {};

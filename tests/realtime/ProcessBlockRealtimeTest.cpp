@@ -14,6 +14,11 @@ using audio_plugin::AudioPluginAudioProcessor;
 constexpr double sampleRate = 48000.0;
 constexpr int preparedBlockSize = 512;
 
+void setNormalised (AudioPluginAudioProcessor& processor, int key, float normalisedValue)
+{
+    processor.valueTreeState.getParameter (paramNames().at (key))->setValueNotifyingHost (normalisedValue);
+}
+
 //==============================================================================
 // Written through volatile pointers so the compiler cannot drop the heap
 // calls that the watch must see.
@@ -144,10 +149,7 @@ protected:
         processor.prepareToPlay (sampleRate, preparedBlockSize);
     }
 
-    void set (int key, float normalisedValue)
-    {
-        processor.valueTreeState.getParameter (paramNames().at (key))->setValueNotifyingHost (normalisedValue);
-    }
+    void set (int key, float normalisedValue) { setNormalised (processor, key, normalisedValue); }
 
     /** What a host and an open editor do between two blocks: one oscillator
         setting changes (so that band rebuilds in the next block), now and
@@ -246,10 +248,7 @@ protected:
         }
     }
 
-    void set (int key, float normalisedValue)
-    {
-        processor.valueTreeState.getParameter (paramNames().at (key))->setValueNotifyingHost (normalisedValue);
-    }
+    void set (int key, float normalisedValue) { setNormalised (processor, key, normalisedValue); }
 
     AudioPluginAudioProcessor processor;
     Transport transport;
@@ -292,11 +291,6 @@ INSTANTIATE_TEST_SUITE_P (Settings, AutomatedBlocksRealtime,
                                            BlockSetting { 192000.0, 32 }, BlockSetting { 44100.0, 1 }));
 
 //==============================================================================
-void setNormalised (AudioPluginAudioProcessor& processor, int key, float normalisedValue)
-{
-    processor.valueTreeState.getParameter (paramNames().at (key))->setValueNotifyingHost (normalisedValue);
-}
-
 /** A state whose every band has a new waveshape, skew, depth and invert. */
 juce::MemoryBlock stateWithNewShapes()
 {
