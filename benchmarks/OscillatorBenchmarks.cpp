@@ -390,6 +390,56 @@ void cornerCases (benchmark::internal::Benchmark* benchmark)
 BENCHMARK (cornerBlocks)->Apply (cornerCases)->UseManualTime()->Unit (benchmark::kMicrosecond);
 
 //==============================================================================
+/** A raw cycle of 192,000 entries (384 kHz) built as a spread build builds it,
+    in runs of a 32-sample block's share, against the same cycle built entry
+    by entry as a build at once does, in the same loop. "vs_entry_by_entry" is
+    the runs' time over the entries'. */
+void shapeRuns (benchmark::State& state)
+{
+    constexpr double entriesPerCycle = 192000.0;
+    constexpr int share = 900;
+    LfoShape shape ((int) state.range (0), 50.0f, false, entriesPerCycle);
+    std::vector<float> inRuns ((size_t) shape.getLength()), entryByEntry (inRuns.size());
+    double total = 0.0, referenceTotal = 0.0;
+
+    for (auto _ : state)
+    {
+        auto work = 0;
+        auto start = threadSeconds();
+        shape.prepareRuns();
+
+        for (int i = 0; i < shape.getLength();)
+            i = shape.fillEntries (i, juce::jmin (shape.getLength(), i + share), inRuns.data(), work,
+                                   std::numeric_limits<int>::max());
+
+        const auto seconds = threadSeconds() - start;
+        benchmark::DoNotOptimize (inRuns.data());
+
+        start = threadSeconds();
+
+        for (int i = 0; i < shape.getLength(); ++i)
+            entryByEntry[(size_t) i] = shape.getEntry (i, work);
+
+        referenceTotal += threadSeconds() - start;
+        benchmark::DoNotOptimize (entryByEntry.data());
+
+        total += seconds;
+        state.SetIterationTime (seconds);
+    }
+
+    state.counters["vs_entry_by_entry"] = total / referenceTotal;
+    state.SetLabel (std::string ("shape ") + std::to_string (state.range (0)));
+}
+
+BENCHMARK (shapeRuns)
+    ->Arg (LfoShape::square)
+    ->Arg (LfoShape::sine)
+    ->Arg (LfoShape::hills)
+    ->Arg (LfoShape::valleys)
+    ->UseManualTime()
+    ->Unit (benchmark::kMicrosecond);
+
+//==============================================================================
 /** What one oscillator message costs the scope: the band's preview rebuilt
     for a new skew, against a whole table built for the same settings in the
     same loop ("vs_full_table"). */

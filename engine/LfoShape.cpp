@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -40,31 +41,65 @@ double arctangentSeries (double u)
     return u * ((1.0 - third * u2) + u4 * (fifth - seventh * u2 + ninth * u4));
 }
 
-/** std::atan (n / d) for 0 <= n <= d, within a few ulps, for one division:
-    atan (t) = atan (step) + atan ((t - step) / (1 + t * step)), with step the
-    sixteenth nearest t, which a float division finds closely enough. */
-double arctangentOfRatio (double n, double d)
-{
-    const auto j = (int) ((float) n / (float) d * (float) arctangentSteps + 0.5f);
-    const auto step = (double) j / arctangentSteps;
-    return arctangentsOfSteps[(size_t) j] + arctangentSeries ((n - step * d) / (d + step * n));
-}
+/** The values a run works out at once, on the stack. */
+constexpr int runChunk = 256;
 
-/** softStep of the angle whose sine is given, within a few double ulps. */
-double softStepOfSine (double sine)
+// Where the system chooses among a function's builds when the program loads,
+// the soft steps are also built for AVX2, which works on twice as many values
+// at once. AVX2 brings no fused multiply-add, so both builds do the same
+// arithmetic and every machine builds the same cycle.
+#if JUCE_LINUX && JUCE_INTEL && JUCE_64BIT && (JUCE_GCC || JUCE_CLANG)
+#define DRAVELIN_ALSO_FOR_AVX2 __attribute__ ((target_clones ("avx2", "default")))
+#else
+#define DRAVELIN_ALSO_FOR_AVX2
+#endif
+
+/** softStep of the angles whose sines are given, in place, each within a few
+    double ulps for one double division besides the soft step's own:
+    atan (t) = atan (step) + atan ((t - step) / (1 + t * step)), with step the
+    sixteenth nearest t, which a float division finds closely enough. Below
+    the steepness t is sine / steepness; above it, steepness / sine, whose
+    arctangent is taken from a right angle.
+
+    The passes have no branch, so that the compiler works on several values
+    at once, with the same arithmetic for each as one at a time. */
+DRAVELIN_ALSO_FOR_AVX2 void softStepsOfSines (double* values, int count)
 {
-    const auto y = std::abs (sine);
-    const auto angle = y > steepness ? pi / 2.0 - arctangentOfRatio (steepness, y) : arctangentOfRatio (y, steepness);
-    return std::copysign (angle, sine) / softStepScale;
+    std::array<int, runChunk> steps;
+    std::array<double, runChunk> anglesOfSteps;
+
+    for (int m = 0; m < count; ++m)
+    {
+        const auto y = std::abs (values[m]);
+        const auto n = y > steepness ? steepness : y;
+        const auto d = y > steepness ? y : steepness;
+        steps[(size_t) m] = (int) ((float) n / (float) d * (float) arctangentSteps + 0.5f);
+    }
+
+    for (size_t m = 0; m < (size_t) count; ++m)
+        anglesOfSteps[m] = arctangentsOfSteps[(size_t) steps[m]];
+
+    for (int m = 0; m < count; ++m)
+    {
+        const auto sine = values[m];
+        const auto y = std::abs (sine);
+        const auto n = y > steepness ? steepness : y;
+        const auto d = y > steepness ? y : steepness;
+        const auto step = (double) steps[(size_t) m] / arctangentSteps;
+        const auto angle = anglesOfSteps[(size_t) m] + arctangentSeries ((n - step * d) / (d + step * n));
+
+        // pi / 2 - angle above the steepness, angle itself below, either
+        // without a subtraction that depends on the comparison.
+        const auto start = y > steepness ? pi / 2.0 : 0.0;
+        const auto direction = y > steepness ? -1.0 : 1.0;
+        values[m] = std::copysign (start + direction * angle, sine) / softStepScale;
+    }
 }
 
 /** A run's value may differ from getEntry's by a few double ulps of one.
     Below this, a float ulp of the value is less than 64 of those, too few to
     be sure that both round to floats at most one ulp apart. */
 constexpr double smallestRunValue = 1.0 / (1 << 24);
-
-/** The values a run works out at once, on the stack. */
-constexpr int runChunk = 256;
 } // namespace
 
 LfoShape::LfoShape (int waveshapeIndex, float skewPercent, bool inverted, double entriesPerCycle,
@@ -102,13 +137,30 @@ int LfoShape::getEntryCost() const noexcept
     switch (waveshape)
     {
         case rampDown:
-        case rampUp: return fades != nullptr ? costOfCheapEntry : costOfSoftStepEntry;
+        case rampUp: return fades != nullptr ? costOfCheapEntry : 2 * costOfLibraryCall;
+        case square: return 2 * costOfLibraryCall;
+        case sine:
+        case hills:
+        case valleys: return costOfLibraryCall;
+        default: return costOfCheapEntry;
+    }
+}
+
+int LfoShape::getRunEntryCost() const noexcept
+{
+    switch (waveshape)
+    {
         case square: return costOfSoftStepEntry;
         case sine:
         case hills:
         case valleys: return costOfSineEntry;
-        default: return costOfCheapEntry;
+        default: return getEntryCost();
     }
+}
+
+int LfoShape::getPreparationCost() const noexcept
+{
+    return isBuiltFromSines() ? costOfPreparingRuns : 0;
 }
 
 float LfoShape::getEntry (int index, int& work) const
@@ -148,53 +200,103 @@ void LfoShape::prepareRuns()
     secondPartSteps.setAngles (angleScale, bD);
 }
 
-void LfoShape::fillEntries (int begin, int end, float* destination, int& work) const
+int LfoShape::fillEntries (int begin, int end, float* destination, int& work, int budget) const
 {
-    if (isBuiltFromSines())
+    if (! isBuiltFromSines())
     {
-        work += (end - begin) * getEntryCost();
-        fillPart (begin, juce::jmin (end, a), false, destination);
-        fillPart (juce::jmax (begin, a), end, true, destination);
-        return;
+        auto i = begin;
+
+        for (; i < end && work < budget; ++i)
+            destination[i] = getEntry (i, work);
+
+        return i;
     }
 
-    for (auto i = begin; i < end; ++i)
-        destination[i] = getEntry (i, work);
+    auto next = begin;
+
+    if (next < a)
+        next = fillPart (next, juce::jmin (end, a), false, destination, work, budget);
+
+    if (next >= a)
+        next = fillPart (next, end, true, destination, work, budget);
+
+    return next;
 }
 
-void LfoShape::fillPart (int begin, int end, bool secondPart, float* destination) const
+int LfoShape::fillPart (int begin, int end, bool secondPart, float* destination, int& work, int budget) const
 {
     const auto& steps = secondPart ? secondPartSteps : firstPartSteps;
     const auto firstOfPart = secondPart ? a : 0;
     const auto fromCosines = secondPart && isQuarterWave();
+    const auto runCost = getRunEntryCost();
 
     // The second part of Square and Sine falls from the middle where the first rises.
     const auto halfSwing = secondPart ? -0.5 : 0.5;
+    const auto scale = (double) amplitude;
 
     std::array<double, runChunk> values;
 
-    for (auto i = begin; i < end; i += runChunk)
+    for (auto i = begin; i < end;)
     {
-        const auto count = juce::jmin (runChunk, end - i);
+        if (work >= budget)
+            return i;
+
+        const auto remaining = budget - work;
+        const auto affordable = remaining / runCost + (remaining % runCost != 0 ? 1 : 0);
+        const auto count = juce::jmin (runChunk, end - i, affordable);
         const auto k = i - firstOfPart;
+        auto* v = values.data();
 
         if (fromCosines)
-            steps.cosines (k, k + count, values.data());
+            steps.cosines (k, k + count, v);
         else
-            steps.sines (k, k + count, values.data());
+            steps.sines (k, k + count, v);
+
+        if (waveshape == square)
+            softStepsOfSines (v, count);
+
+        // One loop per shape, each without a branch.
+        if (waveshape == square || waveshape == sine)
+            for (int m = 0; m < count; ++m)
+                v[m] = (0.5 + halfSwing * v[m]) * scale;
+        else if (waveshape == hills)
+            for (int m = 0; m < count; ++m)
+                v[m] = v[m] * scale;
+        else
+            for (int m = 0; m < count; ++m)
+                v[m] = (1.0 - v[m]) * scale;
+
+        auto* out = destination + i;
+        std::int64_t tooSmall = 0;
 
         for (int m = 0; m < count; ++m)
+            out[m] = (float) v[m];
+
+        for (int m = 0; m < count; ++m)
+            tooSmall += std::abs (v[m]) < smallestRunValue ? 1 : 0;
+
+        if (tooSmall == 0)
         {
-            const auto wave = values[(size_t) m];
-            const auto value = (waveshape == square  ? 0.5 + halfSwing * softStepOfSine (wave)
-                                : waveshape == sine  ? 0.5 + halfSwing * wave
-                                : waveshape == hills ? wave
-                                                     : 1.0 - wave)
-                             * amplitude;
-            auto unused = 0;
-            destination[i + m] = std::abs (value) < smallestRunValue ? getEntry (i + m, unused) : (float) value;
+            work += count * runCost;
+            i += count;
+            continue;
+        }
+
+        // Entries worked out as getEntry does cost more, so the budget may
+        // run out before the end of this chunk.
+        for (int m = 0; m < count; ++m, ++i)
+        {
+            if (work >= budget)
+                return i;
+
+            if (std::abs (v[m]) < smallestRunValue)
+                out[m] = getEntry (i, work);
+            else
+                work += runCost;
         }
     }
+
+    return end;
 }
 
 float LfoShape::rampEntry (int index) const

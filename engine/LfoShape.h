@@ -22,11 +22,17 @@ public:
         numWaveshapes
     };
 
-    /** The relative work of an entry (see getEntry); a cycle's normalisation
-        costs one unit per entry. */
+    /** The relative work of an entry; a cycle's normalisation costs one unit
+        per entry. A run takes most sines from SineSteps and a Square's soft
+        step from a short series; getEntry takes every sine, cosine and
+        arctangent from the standard library. */
     static constexpr int costOfCheapEntry = 1;
     static constexpr int costOfSineEntry = 4;
     static constexpr int costOfSoftStepEntry = 8;
+    static constexpr int costOfLibraryCall = 32;
+
+    /** The work of prepareRuns for a shape built from sines. */
+    static constexpr int costOfPreparingRuns = 2 * SineSteps::seedInterval * costOfLibraryCall;
 
     LfoShape() = default;
 
@@ -48,8 +54,14 @@ public:
 
     int getLength() const noexcept { return c; }
 
-    /** The usual work of one entry of this shape. */
+    /** The work of one entry that getEntry works out. */
     int getEntryCost() const noexcept;
+
+    /** The usual work of one entry of a run (see fillEntries). */
+    int getRunEntryCost() const noexcept;
+
+    /** The work of prepareRuns. */
+    int getPreparationCost() const noexcept;
 
     /** Entry index (0 <= index < getLength()). Adds the entry's relative work to work. */
     float getEntry (int index, int& work) const;
@@ -57,13 +69,16 @@ public:
     /** Readies fillEntries for this shape: about a hundred sines and cosines. */
     void prepareRuns();
 
-    /** Entries begin to end - 1 into destination[begin] on, each what getEntry
+    /** Entries from begin on into destination[begin] on, each what getEntry
         gives or within one float ulp of it, for a fraction of the work: the
         sines come from SineSteps and the soft step's arctangent from a short
         series. An entry so close to zero that the two could differ by more is
-        worked out as getEntry does. Adds the entries' relative work to work;
-        needs prepareRuns first. */
-    void fillEntries (int begin, int end, float* destination, int& work) const;
+        worked out as getEntry does, at its cost.
+
+        Fills up to end, or until work, to which each entry adds its relative
+        work, reaches budget; returns the index after the last entry filled.
+        Needs prepareRuns first. */
+    int fillEntries (int begin, int end, float* destination, int& work, int budget) const;
 
 private:
     float rampEntry (int index) const;
@@ -71,7 +86,7 @@ private:
     float triangleEntry (int index) const;
     float sineEntry (int index) const;
     double hillsEntry (int index) const;
-    void fillPart (int begin, int end, bool secondPart, float* destination) const;
+    int fillPart (int begin, int end, bool secondPart, float* destination, int& work, int budget) const;
 
     /** Square, Sine, Hills and Valleys: the shapes that runs take from SineSteps. */
     bool isBuiltFromSines() const noexcept;

@@ -205,23 +205,22 @@ void WavetableLfo::startBuild()
     if (shape.isValid() && ! sameShape)
     {
         shapeUnderConstruction = shape;
-        shapeUnderConstruction.prepareRuns();
-        buildWork = length * (shape.getEntryCost() + LfoShape::costOfCheapEntry);
-        stage = Stage::shape;
+        buildWork = shape.getPreparationCost() + (double) length * (shape.getRunEntryCost() + LfoShape::costOfCheapEntry);
+        stage = Stage::preparation;
     }
     else if (buildsRawTable)
     {
         // Negating the cycle swaps and negates its extremes.
         buildMin = -tableMax;
         buildMax = -tableMin;
-        buildWork = 2 * length * LfoShape::costOfCheapEntry;
+        buildWork = 2.0 * length * LfoShape::costOfCheapEntry;
         stage = Stage::inversion;
     }
     else if (! rawTable.isEmpty() && (buildOneMinusDepth != tableOneMinusDepth || table.size() != rawTable.size()))
     {
         buildMin = tableMin;
         buildMax = tableMax;
-        buildWork = rawTable.size() * LfoShape::costOfCheapEntry;
+        buildWork = (double) rawTable.size() * LfoShape::costOfCheapEntry;
         stage = Stage::normalisation;
     }
     else
@@ -244,6 +243,7 @@ void WavetableLfo::continueBuild (int numSamples)
     {
         switch (stage)
         {
+            case Stage::preparation: prepareShape (work); break;
             case Stage::shape: buildShape (work, budget); break;
             case Stage::inversion: invertShape (work, budget); break;
             case Stage::normalisation: normaliseShape (work, budget); break;
@@ -252,15 +252,19 @@ void WavetableLfo::continueBuild (int numSamples)
     }
 }
 
+void WavetableLfo::prepareShape (int& work)
+{
+    shapeUnderConstruction.prepareRuns();
+    work += shapeUnderConstruction.getPreparationCost();
+    stage = Stage::shape;
+}
+
 void WavetableLfo::buildShape (int& work, int budget)
 {
     const auto length = shapeUnderConstruction.getLength();
     auto* entries = spareEntries (spareRawTable, length);
 
-    // As many entries as it takes to reach the budget.
-    const auto cost = shapeUnderConstruction.getEntryCost();
-    const auto end = juce::jmin (length, nextEntry + (budget - work + cost - 1) / cost);
-    shapeUnderConstruction.fillEntries (nextEntry, end, entries, work);
+    const auto end = shapeUnderConstruction.fillEntries (nextEntry, length, entries, work, budget);
     extendRange (entries + nextEntry, end - nextEntry, buildMin, buildMax);
     nextEntry = end;
 

@@ -41,7 +41,9 @@ public:
     void takeSettings (double sampleRate, double hostBpm);
 
     /** Does the share of the table work that falls to a block of numSamples
-        samples: a build of any kind is whole within buildSeconds of audio. */
+        samples: a build of any kind is whole within buildSeconds of audio,
+        or a few blocks later where its raw cycle has entries so close to zero
+        that they are worked out at their full cost (see LfoShape::fillEntries). */
     void continueBuild (int numSamples);
 
     bool isBuilding() const noexcept { return stage != Stage::idle; }
@@ -85,7 +87,7 @@ public:
 
     static constexpr int tableDivisor = 2;
 
-    /** The longest a build spread over blocks takes, in seconds of audio. */
+    /** How long a build spread over blocks takes, in seconds of audio. */
     static constexpr double buildSeconds = 0.02;
 
     /** The tempo of the last timing; 1.0 marks an oscillator never built. */
@@ -114,6 +116,7 @@ private:
     enum class Stage
     {
         idle,
+        preparation,
         shape,
         inversion,
         normalisation
@@ -125,6 +128,7 @@ private:
     void buildTable (double sampleRate);
     void normaliseTable();
     void startBuild();
+    void prepareShape (int& work);
     void buildShape (int& work, int budget);
     void invertShape (int& work, int budget);
     void normaliseShape (int& work, int budget);

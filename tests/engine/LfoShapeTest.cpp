@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 using testing_support::ulpDistance;
@@ -28,7 +30,7 @@ std::vector<float> inRuns (const LfoShape& shape, int runLength)
     auto work = 0;
 
     for (int i = 0; i < shape.getLength(); i += runLength)
-        shape.fillEntries (i, juce::jmin (shape.getLength(), i + runLength), entries.data(), work);
+        shape.fillEntries (i, juce::jmin (shape.getLength(), i + runLength), entries.data(), work, std::numeric_limits<int>::max());
 
     return entries;
 }
@@ -72,6 +74,65 @@ TEST (LfoShape, RunsGiveEveryEntryWithinOneUlpWhereverTheyAreCut)
                 // A build's runs end wherever its blocks do; the cycle must not depend on it.
                 for (const auto runLength : { 1, 31, 32, 33, 700 })
                     ASSERT_EQ (inRuns (shape, runLength), whole) << "runs of " << runLength;
+            }
+        }
+    }
+}
+
+TEST (LfoShape, ARunStopsOnceItsWorkReachesTheBudget)
+{
+    constexpr double entriesPerCycle = 96000.0;
+
+    const struct
+    {
+        int waveshape;
+        float skew;
+    } shapes[] = {
+        { LfoShape::square, 50.0f },
+        { LfoShape::square, 12.5f },
+        { LfoShape::sine, 87.5f },
+        { LfoShape::hills, 30.0f },
+        { LfoShape::valleys, 70.0f },
+        { LfoShape::rampUp, 50.0f },
+        { LfoShape::triangle, 40.0f },
+    };
+
+    for (const auto& s : shapes)
+    {
+        for (const auto inverted : { false, true })
+        {
+            for (const auto budget : { 1, 100, 7200 })
+            {
+                SCOPED_TRACE (testing::Message() << "shape " << s.waveshape << ", skew " << s.skew
+                                                 << (inverted ? ", inverted" : "") << ", budget " << budget);
+                LfoShape shape (s.waveshape, s.skew, inverted, entriesPerCycle);
+                shape.prepareRuns();
+
+                std::vector<float> entries ((size_t) shape.getLength());
+                std::vector<int> filled;
+
+                for (int i = 0; i < shape.getLength();)
+                {
+                    auto work = 0;
+                    const auto next = shape.fillEntries (i, shape.getLength(), entries.data(), work, budget);
+
+                    ASSERT_GT (next, i) << "every share fills an entry";
+                    ASSERT_LT (work, budget + shape.getEntryCost()) << "entries " << i << " to " << next;
+
+                    ASSERT_TRUE (work >= budget || next == shape.getLength()) << "entries " << i << " to " << next;
+
+                    filled.push_back (next - i);
+                    i = next;
+                }
+
+                ASSERT_EQ (entries, inRuns (shape, shape.getLength() + 1));
+
+                // Near the Square's trough the entries are worked out in full, at
+                // their cost, so the shares that meet it fill fewer of them.
+                if (s.waveshape == LfoShape::square && budget == 7200)
+                {
+                    EXPECT_LT (*std::min_element (filled.begin(), filled.end() - 1), filled.front());
+                }
             }
         }
     }
