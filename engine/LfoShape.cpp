@@ -137,8 +137,9 @@ int LfoShape::getEntryCost() const noexcept
     switch (waveshape)
     {
         case rampDown:
-        case rampUp: return fades != nullptr ? costOfCheapEntry : 2 * costOfLibraryCall;
+        case rampUp: return fades != nullptr ? costOfRampEntry : 2 * costOfLibraryCall;
         case square: return 2 * costOfLibraryCall;
+        case triangle: return costOfLineEntry;
         case sine:
         case hills:
         case valleys: return costOfLibraryCall;

@@ -22,14 +22,16 @@ public:
         numWaveshapes
     };
 
-    /** The relative work of an entry; a cycle's normalisation costs one unit
-        per entry. A run takes most sines from SineSteps and a Square's soft
-        step from a short series; getEntry takes every sine, cosine and
-        arctangent from the standard library. */
+    /** The relative work of an entry, in units of a normalised entry's, as
+        a typical machine measures them. A run takes most sines from
+        SineSteps and a Square's soft step from a short series; getEntry takes
+        every sine, cosine and arctangent from the standard library. */
     static constexpr int costOfCheapEntry = 1;
-    static constexpr int costOfSineEntry = 4;
-    static constexpr int costOfSoftStepEntry = 8;
-    static constexpr int costOfLibraryCall = 32;
+    static constexpr int costOfLineEntry = 12;
+    static constexpr int costOfSineEntry = 12;
+    static constexpr int costOfRampEntry = 16;
+    static constexpr int costOfSoftStepEntry = 20;
+    static constexpr int costOfLibraryCall = 64;
 
     /** The work of prepareRuns for a shape built from sines. */
     static constexpr int costOfPreparingRuns = 2 * SineSteps::seedInterval * costOfLibraryCall;

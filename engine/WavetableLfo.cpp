@@ -1,7 +1,9 @@
 #include "engine/WavetableLfo.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace
@@ -32,21 +34,49 @@ void gainsOf (const float* raw, float* gains, int count, float minimum, float ma
         gains[i] = (raw[i] - minimum) * depthFraction / range + oneMinusDepth;
 }
 
-/** Widens minimum and maximum to take in count values. The extremes are kept
-    in locals meanwhile, which the compiler need not store after every value. */
+/** The first of count values that equals value, which tells a zero's sign. */
+float firstEqual (const float* values, int count, float value)
+{
+    return *std::find (values, values + count, value);
+}
+
+/** Widens minimum and maximum to take in count values, keeping, as taking
+    them one by one would, the first of equal extremes: the extremes of every
+    sixteenth value are kept apart, so that the compiler works on several at
+    once, and only a zero's sign is looked up afterwards. */
 void extendRange (const float* values, int count, float& minimum, float& maximum)
 {
-    auto low = minimum, high = maximum;
+    constexpr int lanes = 16;
+    std::array<float, lanes> lows, highs;
+    lows.fill (minimum);
+    highs.fill (maximum);
 
-    for (int i = 0; i < count; ++i)
+    auto i = 0;
+
+    for (; i + lanes <= count; i += lanes)
     {
-        const auto value = values[i];
-        low = value < low ? value : low;
-        high = value > high ? value : high;
+        for (int k = 0; k < lanes; ++k)
+        {
+            const auto value = values[i + k];
+            lows[(size_t) k] = value < lows[(size_t) k] ? value : lows[(size_t) k];
+            highs[(size_t) k] = value > highs[(size_t) k] ? value : highs[(size_t) k];
+        }
     }
 
-    minimum = low;
-    maximum = high;
+    for (; i < count; ++i)
+    {
+        lows[0] = values[i] < lows[0] ? values[i] : lows[0];
+        highs[0] = values[i] > highs[0] ? values[i] : highs[0];
+    }
+
+    const auto low = *std::min_element (lows.begin(), lows.end());
+    const auto high = *std::max_element (highs.begin(), highs.end());
+
+    if (low < minimum)
+        minimum = low == 0.0f ? firstEqual (values, count, low) : low;
+
+    if (high > maximum)
+        maximum = high == 0.0f ? firstEqual (values, count, high) : high;
 }
 
 /** Where a run of cheap entries from next on ends, within the block's budget;
@@ -236,7 +266,8 @@ void WavetableLfo::continueBuild (int numSamples)
 
     // Every build advances by the same share of its work per sample, in the
     // units of LfoShape's entry costs, so a cheap change costs little per block.
-    const auto budget = (int) std::ceil (buildWork * juce::jmax (numSamples, 1) / (buildSeconds * buildSampleRate));
+    const auto share = std::ceil (buildWork * juce::jmax (numSamples, 1) / (buildSeconds * buildSampleRate));
+    const auto budget = (int) juce::jmin (share, (double) (std::numeric_limits<int>::max() / 2));
     auto work = 0;
 
     while (isBuilding() && work < budget)
