@@ -45,7 +45,7 @@ double arctangentSeries (double u)
 constexpr int runChunk = 256;
 
 // Where the system chooses among a function's builds when the program loads,
-// the soft steps are also built for AVX2, which works on twice as many values
+// a run's passes are also built for AVX2, which works on twice as many values
 // at once. AVX2 brings no fused multiply-add, so both builds do the same
 // arithmetic and every machine builds the same cycle.
 #if JUCE_LINUX && JUCE_INTEL && JUCE_64BIT && (JUCE_GCC || JUCE_CLANG)
@@ -224,7 +224,7 @@ int LfoShape::fillEntries (int begin, int end, float* destination, int& work, in
     return next;
 }
 
-int LfoShape::fillPart (int begin, int end, bool secondPart, float* destination, int& work, int budget) const
+DRAVELIN_ALSO_FOR_AVX2 int LfoShape::fillPart (int begin, int end, bool secondPart, float* destination, int& work, int budget) const
 {
     const auto& steps = secondPart ? secondPartSteps : firstPartSteps;
     const auto firstOfPart = secondPart ? a : 0;

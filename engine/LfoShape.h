@@ -27,11 +27,11 @@ public:
         SineSteps and a Square's soft step from a short series; getEntry takes
         every sine, cosine and arctangent from the standard library. */
     static constexpr int costOfCheapEntry = 1;
-    static constexpr int costOfLineEntry = 12;
-    static constexpr int costOfSineEntry = 12;
+    static constexpr int costOfSineEntry = 6;
+    static constexpr int costOfLineEntry = 10;
+    static constexpr int costOfSoftStepEntry = 14;
     static constexpr int costOfRampEntry = 16;
-    static constexpr int costOfSoftStepEntry = 20;
-    static constexpr int costOfLibraryCall = 64;
+    static constexpr int costOfLibraryCall = 40;
 
     /** The work of prepareRuns for a shape built from sines. */
     static constexpr int costOfPreparingRuns = 2 * SineSteps::seedInterval * costOfLibraryCall;
