@@ -27,6 +27,21 @@ double threadSeconds()
     return (double) now.tv_sec + 1.0e-9 * (double) now.tv_nsec;
 }
 
+/** The least time between two readings of threadSeconds, which every timed
+    block includes. */
+double clockReading()
+{
+    auto least = std::numeric_limits<double>::max();
+
+    for (int i = 0; i < 1000; ++i)
+    {
+        const auto start = threadSeconds();
+        least = juce::jmin (least, threadSeconds() - start);
+    }
+
+    return least;
+}
+
 enum Automation
 {
     still,
@@ -308,8 +323,9 @@ juce::MemoryBlock stateWithNewShapes()
     cost the least of their takes, so that the worst block is the block's
     own cost. "worst_of_budget" is the costliest block from the change on
     against the block's real-time length, "still_worst_of_budget" the
-    costliest of the still blocks before it, and "whole_ms" how long after
-    the change every band plays its new table. */
+    costliest of the still blocks before it, "whole_ms" how long after the
+    change every band plays its new table, and "clock_of_budget" what reading
+    the clock around a block adds to every figure. */
 void cornerBlocks (benchmark::State& state)
 {
     constexpr int takes = 5;
@@ -369,6 +385,7 @@ void cornerBlocks (benchmark::State& state)
         state.counters["worst_of_budget"] = worst / budget;
         state.counters["still_worst_of_budget"] = stillWorst / budget;
         state.counters["whole_ms"] = wholeAfterBlocks < 0 ? -1.0 : 1000.0 * wholeAfterBlocks * blockSize / sampleRate;
+        state.counters["clock_of_budget"] = clockReading() / budget;
     }
 
     state.SetLabel (std::string (cornerNames[corner]) + ", " + std::to_string ((int) sampleRate) + " Hz, "
