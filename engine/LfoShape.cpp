@@ -47,8 +47,18 @@ constexpr int runChunk = 256;
 // Where the system chooses among a function's builds when the program loads,
 // a run's passes are also built for AVX2, which works on twice as many values
 // at once. AVX2 brings no fused multiply-add, so both builds do the same
-// arithmetic and every machine builds the same cycle.
-#if JUCE_LINUX && JUCE_INTEL && JUCE_64BIT && (JUCE_GCC || JUCE_CLANG)
+// arithmetic and every machine builds the same cycle. ThreadSanitizer would
+// watch the choosing code, which runs before it has started, so a build for
+// it keeps the one build only.
+#if defined(__SANITIZE_THREAD__)
+#define DRAVELIN_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#define DRAVELIN_THREAD_SANITIZER __has_feature (thread_sanitizer)
+#else
+#define DRAVELIN_THREAD_SANITIZER 0
+#endif
+
+#if JUCE_LINUX && JUCE_INTEL && JUCE_64BIT && (JUCE_GCC || JUCE_CLANG) && ! DRAVELIN_THREAD_SANITIZER
 #define DRAVELIN_ALSO_FOR_AVX2 __attribute__ ((target_clones ("avx2", "default")))
 #else
 #define DRAVELIN_ALSO_FOR_AVX2
