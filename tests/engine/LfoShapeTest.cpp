@@ -118,7 +118,6 @@ TEST (LfoShape, ARunStopsOnceItsWorkReachesTheBudget)
 
                     ASSERT_GT (next, i) << "every share fills an entry";
                     ASSERT_LT (work, budget + shape.getEntryCost()) << "entries " << i << " to " << next;
-
                     ASSERT_TRUE (work >= budget || next == shape.getLength()) << "entries " << i << " to " << next;
 
                     filled.push_back (next - i);
