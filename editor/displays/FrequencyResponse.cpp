@@ -60,7 +60,8 @@ FrequencyResponse::FrequencyResponse (juce::AudioProcessorValueTreeState& state)
         handle.setSliderSnapsToMousePosition (false);
         handle.setAlpha (0.0f);
         addAndMakeVisible (handle);
-        // Leaving the window straight from a handle must still put the hover out.
+        // A handle lies under the pointer while it hovers a cursor: the display must
+        // hear the pointer move on over the handle, and leave the window from it.
         handle.addMouseListener (this, false);
     };
 
@@ -369,15 +370,14 @@ void FrequencyResponse::keepLabelsClearOf (juce::Rectangle<int> area)
 //==============================================================================
 void FrequencyResponse::mouseMove (const juce::MouseEvent& e)
 {
-    // On a handle the mouse is where the display put it; only leaving one counts.
-    if (! isHandle (e.eventComponent))
-        handleHover (e);
+    // Also over a handle, whose strip reaches far beyond its cursor: once the
+    // pointer is off the cursor, the handle goes and a press there grabs nothing.
+    handleHover (e);
 }
 
 void FrequencyResponse::mouseEnter (const juce::MouseEvent& e)
 {
-    if (! isHandle (e.eventComponent))
-        handleHover (e);
+    handleHover (e);
 }
 
 void FrequencyResponse::mouseExit (const juce::MouseEvent& e)
@@ -395,12 +395,6 @@ void FrequencyResponse::mouseUp (const juce::MouseEvent& e)
     // A drag carries the pointer away from what else was under it when it
     // grabbed, such as a second line on the same spot; that one is left behind.
     handleHover (e);
-}
-
-bool FrequencyResponse::isHandle (const juce::Component* component) const noexcept
-{
-    return component == &lowPositionSlider || component == &highPositionSlider
-        || std::any_of (gainSliders.begin(), gainSliders.end(), [component] (const auto& s) { return component == &s; });
 }
 
 void FrequencyResponse::handleHover (const juce::MouseEvent& e)

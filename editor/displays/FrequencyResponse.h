@@ -68,7 +68,6 @@ private:
     void placeFrequencyLabels();
     void handleHover (const juce::MouseEvent&);
     void hoverAt (std::optional<juce::Point<int>> mouse);
-    bool isHandle (const juce::Component*) const noexcept;
 
     bool isHidden (int band) const noexcept;
     float frequencyToX (float hz) const noexcept;

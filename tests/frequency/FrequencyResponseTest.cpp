@@ -739,3 +739,65 @@ TEST_F (FrequencyResponseTest, HoverGoesOutHoweverThePointerLeaves)
             EXPECT_TRUE (handle->getBounds().isEmpty()) << c.path;
     }
 }
+
+TEST_F (FrequencyResponseTest, ALineOrBandTopIsLitAndGrabbedOnlyWhileThePointerIsOnIt)
+{
+    if (! testing_support::PaintedWindow::canOpen())
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+
+    // From a line, a nudge that keeps the pointer on it, then along the strip
+    // that its drag handle spans, over whatever else lies there and beyond.
+    struct Case
+    {
+        CursorParameter cursor;
+        juce::Point<int> nudge, step;
+        int steps;
+    };
+
+    const auto& [low, high, lowGain, midGain, highGain] = cursorParameters;
+    const std::vector<Case> cases {
+        { low, { 0, 1 }, { 10, 0 }, 12 },      // over the high line at 1 kHz, 38 px away
+        { high, { 0, 1 }, { -10, 0 }, 10 },    // over the low line
+        { lowGain, { 0, -1 }, { 0, -11 }, 6 }, // straight up, 67 px
+        { highGain, { 0, 1 }, { 0, 12 }, 5 },  // down into the band
+    };
+
+    for (const auto& c : cases)
+    {
+        audio_plugin::AudioPluginAudioProcessor fresh;
+        DisplayUnderMouse ui (fresh.valueTreeState);
+        auto values = [&] {
+            std::vector<float> all;
+            for (const auto& cursorParameter : cursorParameters)
+                all.push_back (fresh.valueTreeState.getRawParameterValue (paramNames().at (cursorParameter.key))->load());
+            return all;
+        };
+        const auto before = values();
+
+        const auto& marker = ui.cursor (c.cursor.name);
+        const auto bounds = marker.getBounds();
+        const auto onTheLine = isCrossover (marker) ? juce::Point<int> (bounds.getCentreX(), bounds.getY() + bounds.getHeight() / 3)
+                                                    : bounds.getCentre();
+        ui.moveTo (onTheLine);
+        EXPECT_TRUE (marker.isHovered()) << c.cursor.name;
+
+        auto pointer = onTheLine + c.nudge;
+        ui.moveTo (pointer);
+
+        for (int i = 0; i < c.steps; ++i)
+            ui.moveTo (pointer += c.step);
+
+        DisplayUnderMouse::waitForFades();
+
+        for (const auto& cursorParameter : cursorParameters)
+            EXPECT_FALSE (ui.looksLit (ui.cursor (cursorParameter.name))) << c.cursor.name << ": " << cursorParameter.name;
+
+        for (auto* label : { "LOWFREQ", "HIGHFREQ" })
+            EXPECT_EQ (child (ui.display, label).getAlpha(), 0.0f) << c.cursor.name << ": " << label;
+
+        // A drag from there, on along the same way, moves nothing.
+        ui.drag (pointer, c.step * 2);
+        testing_support::pumpMessages (100);
+        EXPECT_EQ (values(), before) << "dragged from " << pointer.toString() << ", off " << c.cursor.name;
+    }
+}
