@@ -202,14 +202,59 @@ void FrequencyResponse::sliderValueChanged (juce::Slider* slider)
 {
     // The position sliders change only under the user's drag; the crossover
     // sliders follow the parameters and must not write anything back.
-    if (slider == &lowPositionSlider)
-        moveCrossover (Crossover::low, proportionToFrequency (slider->getValue()));
-    else if (slider == &highPositionSlider)
-        moveCrossover (Crossover::high, proportionToFrequency (slider->getValue()));
+    if (slider == &lowPositionSlider || slider == &highPositionSlider)
+        dragCrossover (*slider);
     else if (slider == &lowCrossoverSlider || slider == &highCrossoverSlider)
         followCrossovers();
 
     updateGeometry();
+}
+
+void FrequencyResponse::sliderDragStarted (juce::Slider* slider)
+{
+    if (slider != &lowPositionSlider && slider != &highPositionSlider)
+        return;
+
+    handleInHand = slider;
+    proportionAtPress = slider->getValue();
+
+    // Crossovers on one spot can only be pulled apart by moving the low one left
+    // or the high one right, whichever handle lies in front.
+    if (lowCrossoverSlider.getValue() == highCrossoverSlider.getValue())
+        draggedCrossover.reset();
+    else
+        draggedCrossover = slider == &lowPositionSlider ? Crossover::low : Crossover::high;
+}
+
+void FrequencyResponse::sliderDragEnded (juce::Slider* slider)
+{
+    if (slider != handleInHand)
+        return;
+
+    handleInHand = nullptr;
+    // The handle may have carried the other crossover; each takes its own again.
+    followCrossovers();
+}
+
+void FrequencyResponse::dragCrossover (const juce::Slider& handle)
+{
+    const auto proportion = handle.getValue();
+    auto which = &handle == &lowPositionSlider ? Crossover::low : Crossover::high;
+
+    if (&handle == handleInHand)
+    {
+        if (! draggedCrossover.has_value())
+        {
+            if (proportion == proportionAtPress)
+                return;
+
+            draggedCrossover = proportion < proportionAtPress ? Crossover::low : Crossover::high;
+        }
+
+        which = *draggedCrossover;
+    }
+
+    moveCrossover (which, proportionToFrequency (proportion));
 }
 
 void FrequencyResponse::moveCrossover (Crossover which, double hz)
@@ -231,8 +276,14 @@ void FrequencyResponse::moveCrossover (Crossover which, double hz)
 
 void FrequencyResponse::followCrossovers()
 {
-    lowPositionSlider.setValue (frequencyToProportion ((float) lowCrossoverSlider.getValue()), juce::dontSendNotification);
-    highPositionSlider.setValue (frequencyToProportion ((float) highCrossoverSlider.getValue()), juce::dontSendNotification);
+    // The handle in hand holds the drag, wherever its crossover is.
+    auto follow = [this] (juce::Slider& handle, const juce::Slider& hzSlider) {
+        if (&handle != handleInHand)
+            handle.setValue (frequencyToProportion ((float) hzSlider.getValue()), juce::dontSendNotification);
+    };
+
+    follow (lowPositionSlider, lowCrossoverSlider);
+    follow (highPositionSlider, highCrossoverSlider);
     showCrossoverFrequencies();
 }
 
@@ -412,9 +463,11 @@ void FrequencyResponse::hoverAt (std::optional<juce::Point<int>> mouse)
         marker.setHovered (over);
     };
 
-    // A crossover handle is a thin strip across the whole plot at the mouse.
+    // A crossover handle is a thin strip at the mouse across the whole plot, and as
+    // far beyond it as a cursor at either end reaches.
     auto crossoverHandle = [this] (juce::Point<int> at) {
-        return juce::Rectangle<int> ((int) plotArea.getX(), at.y, (int) plotArea.getWidth(), handleThickness);
+        return juce::Rectangle<int> ((int) plotArea.getX(), at.y, (int) plotArea.getWidth(), handleThickness)
+            .expanded (crossoverCursorWidth / 2, 0);
     };
 
     hover (lowCursor, lowPositionSlider, crossoverHandle);

@@ -58,10 +58,13 @@ private:
     };
 
     void sliderValueChanged (juce::Slider*) override;
+    void sliderDragStarted (juce::Slider*) override;
+    void sliderDragEnded (juce::Slider*) override;
 
     void attachSliders();
     void followCrossovers();
     void showCrossoverFrequencies();
+    void dragCrossover (const juce::Slider& handle);
     void moveCrossover (Crossover, double hz);
     void updateSoloedOut();
     void updateGeometry();
@@ -109,6 +112,13 @@ private:
     // the axis and are bound to nothing.
     juce::Slider lowPositionSlider, highPositionSlider;
     std::array<juce::Slider, numBands> gainSliders;
+
+    // The position handle being dragged and where it was grabbed. Two crossovers
+    // on one spot look like one line: until the drag's direction picks one of
+    // them, no crossover is dragged.
+    const juce::Slider* handleInHand = nullptr;
+    double proportionAtPress = 0.0;
+    std::optional<Crossover> draggedCrossover;
 
     using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
     std::unique_ptr<SliderAttachment> lowCrossoverAttachment, highCrossoverAttachment;

@@ -801,3 +801,39 @@ TEST_F (FrequencyResponseTest, ALineOrBandTopIsLitAndGrabbedOnlyWhileThePointerI
         EXPECT_EQ (values(), before) << "dragged from " << pointer.toString() << ", off " << c.cursor.name;
     }
 }
+
+TEST_F (FrequencyResponseTest, WhereTheCrossoversMeetADragLeftTakesTheLowOneAndADragRightTheHighOne)
+{
+    if (! testing_support::PaintedWindow::canOpen())
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+
+    struct Case
+    {
+        float hz;
+        int travel; // a drag that leaves the display would leave its window
+    };
+
+    for (const auto& c : { Case { 20000.0f, -30 }, Case { 20000.0f, 6 }, Case { 20.0f, 30 }, Case { 20.0f, -25 },
+                           Case { 1000.0f, -30 }, Case { 1000.0f, 30 } })
+    {
+        audio_plugin::AudioPluginAudioProcessor fresh;
+        setPlain (fresh, ParamKey::lowMidCrossoverFreq, c.hz);
+        setPlain (fresh, ParamKey::midHighCrossoverFreq, c.hz);
+        DisplayUnderMouse ui (fresh.valueTreeState);
+        auto valueOf = [&] (int key) { return fresh.valueTreeState.getRawParameterValue (paramNames().at (key))->load(); };
+
+        const auto& line = ui.cursor ("HIGH_CURSOR");
+        ui.drag ({ juce::roundToInt (crossoverX (ui.display, c.hz)), line.getY() + line.getHeight() / 3 }, { c.travel, 0 });
+        testing_support::pumpMessages (100);
+
+        const auto [taken, left] = c.travel < 0 ? std::pair (ParamKey::lowMidCrossoverFreq, ParamKey::midHighCrossoverFreq)
+                                                : std::pair (ParamKey::midHighCrossoverFreq, ParamKey::lowMidCrossoverFreq);
+        const auto plot = FrequencyResponse::plotAreaWithin (ui.display.getLocalBounds().toFloat());
+        const auto expectedX = juce::jlimit (plot.getX(), plot.getRight(), crossoverX (ui.display, c.hz) + (float) c.travel);
+        const auto expectedHz = (float) FrequencyResponse::proportionToFrequency ((expectedX - plot.getX()) / plot.getWidth());
+
+        EXPECT_EQ (valueOf (left), c.hz) << c.hz << " Hz, dragged " << c.travel;
+        // The 1 Hz grid, and the handle's step of 0.35 % at both ends of the drag.
+        EXPECT_NEAR (valueOf (taken), expectedHz, 0.5f + 0.007f * expectedHz) << c.hz << " Hz, dragged " << c.travel;
+    }
+}
