@@ -197,6 +197,13 @@ bool FrequencyResponse::isHidden (int band) const noexcept
     return mute[(size_t) band] || soloedOut[(size_t) band];
 }
 
+bool FrequencyResponse::isShown (Crossover which) const noexcept
+{
+    // A crossover shows while a band on either side of it does.
+    const auto below = which == Crossover::low ? 0 : 1;
+    return ! (isHidden (below) && isHidden (below + 1));
+}
+
 //==============================================================================
 void FrequencyResponse::sliderValueChanged (juce::Slider* slider)
 {
@@ -309,8 +316,13 @@ void FrequencyResponse::actionListenerCallback (const juce::String& message)
             focus[(size_t) b] = received.value == BandLayout::bandNames[(size_t) b];
     else if (received.name == lowFreqLabel.getName() || received.name == highFreqLabel.getName())
     {
-        moveCrossover (received.name == lowFreqLabel.getName() ? Crossover::low : Crossover::high,
-                       received.getDouble());
+        const auto which = received.name == lowFreqLabel.getName() ? Crossover::low : Crossover::high;
+
+        // A label being typed into commits its text when it is hidden; a hidden
+        // crossover takes none of it.
+        if (isShown (which))
+            moveCrossover (which, received.getDouble());
+
         showCrossoverFrequencies();
     }
 
@@ -343,8 +355,8 @@ void FrequencyResponse::updateGeometry()
                      : juce::Rectangle<int>();
     };
 
-    lowCursor.setBounds (crossoverBounds (lowCrossoverX, ! (isHidden (0) && isHidden (1))));
-    highCursor.setBounds (crossoverBounds (highCrossoverX, ! (isHidden (1) && isHidden (2))));
+    lowCursor.setBounds (crossoverBounds (lowCrossoverX, isShown (Crossover::low)));
+    highCursor.setBounds (crossoverBounds (highCrossoverX, isShown (Crossover::high)));
 
     for (int band = 0; band < numBands; ++band)
     {
@@ -387,11 +399,9 @@ void FrequencyResponse::placeFrequencyLabels()
     auto lowX = centredOn (lowCursor);
     auto highX = centredOn (highCursor);
 
-    const auto bothShown = ! isHidden (1) || ! (isHidden (0) || isHidden (2));
-
     // Labels that would overlap are pushed apart around their midpoint, and the
     // pair is then moved back inside the plot where that pushed one out of it.
-    if (bothShown && highX - lowX <= labelsMinApart)
+    if (isShown (Crossover::low) && isShown (Crossover::high) && highX - lowX <= labelsMinApart)
     {
         const auto middle = (lowX + highX) / 2;
         lowX = middle - labelsHalfSpread;
@@ -410,6 +420,10 @@ void FrequencyResponse::placeFrequencyLabels()
 
     lowFreqLabel.setBounds (boundsAt (lowX));
     highFreqLabel.setBounds (boundsAt (highX));
+
+    // A hidden crossover's label neither shows nor opens for typing.
+    lowFreqLabel.setVisible (isShown (Crossover::low));
+    highFreqLabel.setVisible (isShown (Crossover::high));
 }
 
 void FrequencyResponse::keepLabelsClearOf (juce::Rectangle<int> area)

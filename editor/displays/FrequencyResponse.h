@@ -73,6 +73,7 @@ private:
     void hoverAt (std::optional<juce::Point<int>> mouse);
 
     bool isHidden (int band) const noexcept;
+    bool isShown (Crossover) const noexcept;
     float frequencyToX (float hz) const noexcept;
     float gainToY (float db) const noexcept;
     juce::Range<float> bandEdges (int band) const noexcept;

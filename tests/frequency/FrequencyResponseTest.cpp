@@ -837,3 +837,68 @@ TEST_F (FrequencyResponseTest, WhereTheCrossoversMeetADragLeftTakesTheLowOneAndA
         EXPECT_NEAR (valueOf (taken), expectedHz, 0.5f + 0.007f * expectedHz) << c.hz << " Hz, dragged " << c.travel;
     }
 }
+
+TEST_F (FrequencyResponseTest, AHiddenCrossoversLabelNeitherShowsNorTakesTyping)
+{
+    if (! testing_support::PaintedWindow::canOpen())
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+
+    struct Message
+    {
+        const char* band;
+        const char* name;
+    };
+    struct Case
+    {
+        std::vector<Message> messages;
+        const char* label;
+        bool hidden;
+    };
+
+    for (const auto& c : { Case { { { "LOW", "MUTE" }, { "MID", "MUTE" } }, "LOWFREQ", true },
+                           Case { { { "HIGH", "SOLO" } }, "LOWFREQ", true },
+                           Case { { { "MID", "MUTE" }, { "HIGH", "MUTE" } }, "HIGHFREQ", true },
+                           Case { { { "LOW", "SOLO" } }, "HIGHFREQ", true },
+                           Case { { { "LOW", "MUTE" } }, "LOWFREQ", false } })
+    {
+        audio_plugin::AudioPluginAudioProcessor fresh;
+        DisplayUnderMouse ui (fresh.valueTreeState);
+        auto valueOf = [&] (int key) { return fresh.valueTreeState.getRawParameterValue (paramNames().at (key))->load(); };
+        juce::String path;
+
+        for (const auto& m : c.messages)
+        {
+            send (ui.display, m.band, m.name, "1");
+            path << m.band << " " << m.name << ", ";
+        }
+
+        auto& label = child (ui.display, c.label);
+        const auto bounds = label.getBounds();
+        ui.moveTo (bounds.getCentre());
+        DisplayUnderMouse::waitForFades();
+
+        // The label's text is white; nothing else in that corner of the plot is.
+        const auto image = ui.display.createComponentSnapshot (bounds, true, 1.0f);
+        auto shown = false;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                shown = shown || image.getPixelAt (x, y).getBrightness() > 0.9f;
+
+        EXPECT_EQ (shown, ! c.hidden) << path << c.label;
+
+        // A double-click opens the label for typing.
+        ui.click (bounds.getCentre());
+        ui.click (bounds.getCentre());
+        testing_support::pumpMessages (100);
+        auto* inner = dynamic_cast<juce::Label*> (label.getChildComponent (0));
+        ASSERT_NE (inner, nullptr);
+        EXPECT_EQ (inner->isBeingEdited(), ! c.hidden) << path << c.label;
+
+        // What was typed there reaches its crossover only while it shows, also
+        // when the label commits it on being hidden.
+        enter (ui.display, c.label, "2k");
+        testing_support::pumpMessages (100);
+        EXPECT_EQ (valueOf (ParamKey::lowMidCrossoverFreq), c.hidden ? 500.0f : 2000.0f) << path << c.label;
+        EXPECT_EQ (valueOf (ParamKey::midHighCrossoverFreq), c.hidden ? 1000.0f : 2000.0f) << path << c.label;
+    }
+}
