@@ -228,9 +228,15 @@ void FrequencyResponse::sliderDragStarted (juce::Slider* slider)
     // Crossovers on one spot can only be pulled apart by moving the low one left
     // or the high one right, whichever handle lies in front.
     if (lowCrossoverSlider.getValue() == highCrossoverSlider.getValue())
+    {
         draggedCrossover.reset();
-    else
-        draggedCrossover = slider == &lowPositionSlider ? Crossover::low : Crossover::high;
+        return;
+    }
+
+    draggedCrossover = slider == &lowPositionSlider ? Crossover::low : Crossover::high;
+
+    // The host hears the crossover touched from the press on, as with any control.
+    beginGesture (*draggedCrossover);
 }
 
 void FrequencyResponse::sliderDragEnded (juce::Slider* slider)
@@ -239,6 +245,7 @@ void FrequencyResponse::sliderDragEnded (juce::Slider* slider)
         return;
 
     handleInHand = nullptr;
+    endGesturesUnlessDragging();
     // The handle may have carried the other crossover; each takes its own again.
     followCrossovers();
 }
@@ -269,16 +276,45 @@ void FrequencyResponse::moveCrossover (Crossover which, double hz)
     if (std::isnan (hz))
         return;
 
-    auto& moved = which == Crossover::low ? lowCrossoverSlider : highCrossoverSlider;
-    moved.setValue (juce::jlimit (moved.getMinimum(), moved.getMaximum(), hz), juce::sendNotificationAsync);
+    auto& moved = crossoverSlider (which);
+    setCrossover (which, juce::jlimit (moved.getMinimum(), moved.getMaximum(), hz));
 
     // The crossovers stay ordered: the moved one pushes the other along.
     const auto value = moved.getValue();
 
     if (which == Crossover::low && value > highCrossoverSlider.getValue())
-        highCrossoverSlider.setValue (value, juce::sendNotificationAsync);
+        setCrossover (Crossover::high, value);
     else if (which == Crossover::high && value < lowCrossoverSlider.getValue())
-        lowCrossoverSlider.setValue (value, juce::sendNotificationAsync);
+        setCrossover (Crossover::low, value);
+
+    endGesturesUnlessDragging();
+}
+
+void FrequencyResponse::setCrossover (Crossover which, double hz)
+{
+    beginGesture (which);
+    // At once, so that the value reaches the host inside its gesture.
+    crossoverSlider (which).setValue (hz, juce::sendNotificationSync);
+}
+
+juce::Slider& FrequencyResponse::crossoverSlider (Crossover which) noexcept
+{
+    return which == Crossover::low ? lowCrossoverSlider : highCrossoverSlider;
+}
+
+void FrequencyResponse::beginGesture (Crossover which)
+{
+    // The crossover's attachment passes its slider's drag on to the host as a gesture.
+    if (auto& gesture = crossoverGestures[(size_t) which]; ! gesture.has_value())
+        gesture.emplace (crossoverSlider (which));
+}
+
+void FrequencyResponse::endGesturesUnlessDragging()
+{
+    // A drag's gestures last until its release; any other change is whole at once.
+    if (handleInHand == nullptr)
+        for (auto& gesture : crossoverGestures)
+            gesture.reset();
 }
 
 void FrequencyResponse::followCrossovers()

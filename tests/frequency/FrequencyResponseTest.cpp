@@ -2,6 +2,7 @@
 #include "editor/displays/FrequencyResponse.h"
 #include "editor/displays/WindowWrapperFrequency.h"
 #include "tests/engine/ProcessorFixture.h"
+#include "tests/support/GestureLog.h"
 #include "tests/support/PaintedWindow.h"
 #include "tests/support/Rendering.h"
 #include "tests/support/XPointer.h"
@@ -900,5 +901,63 @@ TEST_F (FrequencyResponseTest, AHiddenCrossoversLabelNeitherShowsNorTakesTyping)
         testing_support::pumpMessages (100);
         EXPECT_EQ (valueOf (ParamKey::lowMidCrossoverFreq), c.hidden ? 500.0f : 2000.0f) << path << c.label;
         EXPECT_EQ (valueOf (ParamKey::midHighCrossoverFreq), c.hidden ? 1000.0f : 2000.0f) << path << c.label;
+    }
+}
+
+TEST_F (FrequencyResponseTest, EachDragOrTypedFrequencyIsOneGestureOnEveryParameterItChanges)
+{
+    if (! testing_support::PaintedWindow::canOpen())
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+
+    using Action = std::function<void (DisplayUnderMouse&)>;
+    struct Case
+    {
+        const char* what;
+        float lowHz; // the high crossover is at 1 kHz, 38 px right of 500 Hz
+        Action action;
+        std::map<std::string, std::string> reported;
+    };
+
+    auto alongALine = [] (const char* name, float hz, int travel) {
+        return [=] (DisplayUnderMouse& ui) {
+            const auto& line = ui.cursor (name);
+            ui.drag ({ juce::roundToInt (crossoverX (ui.display, hz)), line.getY() + line.getHeight() / 3 }, { travel, 0 });
+        };
+    };
+    auto upABandTop = [] (const char* name, int travel) {
+        return [=] (DisplayUnderMouse& ui) { ui.drag (ui.cursor (name).getBounds().getCentre(), { 0, -travel }); };
+    };
+    auto typed = [] (const char* label, const char* text) {
+        return [=] (DisplayUnderMouse& ui) { type (ui.display, label, text); };
+    };
+
+    const std::string low = "Low-Mid Crossover Freq", high = "Mid-High Crossover Freq";
+    const std::string midGain = "Mid Output Gain", highGain = "High Output Gain";
+    const std::string gesture = "begin values end", touch = "begin end";
+
+    const std::vector<Case> cases {
+        { "a drag of the low line", 500.0f, alongALine ("LOW_CURSOR", 500.0f, 25), { { low, gesture } } },
+        { "a drag of the low line over the high one", 500.0f, alongALine ("LOW_CURSOR", 500.0f, 60), { { low, gesture }, { high, gesture } } },
+        { "a drag of the high line", 500.0f, alongALine ("HIGH_CURSOR", 1000.0f, -25), { { high, gesture } } },
+        { "a drag left from both lines on one spot", 1000.0f, alongALine ("HIGH_CURSOR", 1000.0f, -30), { { low, gesture } } },
+        { "a drag right from both lines on one spot", 1000.0f, alongALine ("HIGH_CURSOR", 1000.0f, 30), { { high, gesture } } },
+        { "a press on the low line", 500.0f, alongALine ("LOW_CURSOR", 500.0f, 0), { { low, touch } } },
+        { "a drag of a band top", 500.0f, upABandTop ("MID_GAIN_CURSOR", 30), { { midGain, gesture } } },
+        { "a press on a band top", 500.0f, upABandTop ("HIGH_GAIN_CURSOR", 0), { { highGain, touch } } },
+        { "a typed frequency", 500.0f, typed ("HIGHFREQ", "4.5k"), { { high, gesture } } },
+        { "a typed frequency that pushes", 500.0f, typed ("LOWFREQ", "2k"), { { low, gesture }, { high, gesture } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        audio_plugin::AudioPluginAudioProcessor fresh;
+        setPlain (fresh, ParamKey::lowMidCrossoverFreq, c.lowHz);
+        DisplayUnderMouse ui (fresh.valueTreeState);
+
+        testing_support::GestureLog log (fresh);
+        c.action (ui);
+        testing_support::pumpMessages (100);
+
+        EXPECT_EQ (log.byName(), c.reported) << c.what;
     }
 }
