@@ -320,6 +320,46 @@ void AudioPluginAudioProcessor::prepareToPlay (double sampleRate, int samplesPer
 
     preparedSampleRate.store (sampleRate);
     preparedChannels = numChannels;
+
+    // An offline render has no deadline for its first block to meet.
+    if (! isNonRealtime())
+        warmUp();
+}
+
+void AudioPluginAudioProcessor::warmUp()
+{
+    // Building the tables has pushed the block path's code and data out of
+    // the processor's caches, and a build spread over blocks has not run yet,
+    // which would make the first block cost several times what later blocks
+    // do. A rehearsed build and one pass over silence bring them back. The
+    // pass feeds no spectrum, and what it moves on is put back as the prepare
+    // left it; over silence the filters stay at rest and the meters at the floor.
+    for (auto& lfo : bandLfos)
+        lfo.rehearseBuild (preparedSampleRate.load());
+
+    const auto hostTimeBefore = hostTime;
+    const auto inputGainBefore = inputGainStage;
+    const auto outputGainBefore = outputGainStage;
+    const auto bandOutputsBefore = bandOutputs;
+    std::array<float, numBands> phasesBefore {};
+
+    for (size_t band = 0; band < bandLfos.size(); ++band)
+        phasesBefore[band] = bandLfos[band].phase;
+
+    juce::AudioBuffer<float> silence (preparedChannels, preparedBlockSize);
+    silence.clear();
+    processPiece (silence, false);
+
+    hostTime = hostTimeBefore;
+    inputGainStage = inputGainBefore;
+    outputGainStage = outputGainBefore;
+    bandOutputs = bandOutputsBefore;
+
+    for (size_t band = 0; band < bandLfos.size(); ++band)
+    {
+        bandLfos[band].phase = phasesBefore[band];
+        lfoDirty[band].store (true);
+    }
 }
 
 void AudioPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -350,12 +390,12 @@ void AudioPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
         const auto length = juce::jmin (preparedBlockSize, numSamples - start);
         juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
         hostTime.read (start == 0 ? getPlayHead() : nullptr);
-        processPiece (piece);
+        processPiece (piece, true);
         start += length;
     } while (start < numSamples);
 }
 
-void AudioPluginAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer)
+void AudioPluginAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, bool feedsSpectrum)
 {
     updateParametersForBlock (buffer.getNumSamples());
 
@@ -366,7 +406,7 @@ void AudioPluginAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer)
     juce::dsp::AudioBlock<float> block (buffer);
     inputGainStage.process (juce::dsp::ProcessContextReplacing<float> (block));
 
-    if (spectrumBeforeProcessing)
+    if (feedsSpectrum && spectrumBeforeProcessing)
         pushIntoFftFifo (buffer);
 
     updateMeters (inputLeft, inputRight, buffer);
@@ -383,7 +423,7 @@ void AudioPluginAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer)
     sumBands (buffer);
     outputGainStage.process (juce::dsp::ProcessContextReplacing<float> (block));
 
-    if (! spectrumBeforeProcessing)
+    if (feedsSpectrum && ! spectrumBeforeProcessing)
         pushIntoFftFifo (buffer);
 
     updateMeters (outputLeft, outputRight, buffer);

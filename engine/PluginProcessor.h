@@ -151,7 +151,8 @@ private:
     void bindParameters();
     void addParameterListeners();
 
-    void processPiece (juce::AudioBuffer<float>& buffer);
+    void warmUp();
+    void processPiece (juce::AudioBuffer<float>& buffer, bool feedsSpectrum);
     void updateParametersForBlock (int numSamples);
     void splitBands (const juce::AudioBuffer<float>& buffer);
     void applyLfos();

@@ -229,3 +229,61 @@ TEST (LongBlocks, AreProcessedAsTheSameAudioInBlocksOfThePreparedLength)
         ASSERT_TRUE (sameState (whole.processor, inBlocks.processor)) << "host block " << k;
     }
 }
+
+TEST (WarmPrepare, LeavesNothingAHostOrTheWindowCouldNotice)
+{
+    // An offline prepare does without the warm-up pass, so its twin shows
+    // what the same prepare leaves without one.
+    HostedProcessor live, offline;
+    juce::AudioBuffer<float> liveBlock (numChannels, blockSize), offlineBlock;
+    juce::Random random (23);
+    auto ppq = 0.37;
+
+    auto prepareBoth = [&] {
+        hostPrepare (live.processor, sampleRate, blockSize);
+        offline.processor.setNonRealtime (true);
+        hostPrepare (offline.processor, sampleRate, blockSize);
+        offline.processor.setNonRealtime (false);
+    };
+
+    auto setBoth = [&] (int key, float plainValue) {
+        setParameter (live.processor, key, plainValue);
+        setParameter (offline.processor, key, plainValue);
+    };
+
+    auto runBoth = [&] (int numBlocks, bool playing, const char* when) {
+        for (int block = 0; block < numBlocks; ++block)
+        {
+            live.playHead.set (120.0, ppq, playing);
+            offline.playHead.set (120.0, ppq, playing);
+            fillWithNoise (liveBlock, random);
+            offlineBlock.makeCopyOf (liveBlock);
+            live.process (liveBlock);
+            offline.process (offlineBlock);
+
+            ASSERT_TRUE (sameAudio (liveBlock, offlineBlock)) << when << ", block " << block;
+            ASSERT_TRUE (sameState (live.processor, offline.processor)) << when << ", block " << block;
+
+            if (playing)
+                ppq += blockSize / sampleRate * 2.0;
+        }
+    };
+
+    // The first prepare: the gains fade in, and a stopped host's position
+    // places the synced bands in the first block only.
+    prepareBoth();
+    ASSERT_TRUE (sameState (live.processor, offline.processor)) << "after the first prepare";
+    runBoth (4, false, "stopped after the first prepare");
+    runBoth (20, true, "playing");
+
+    // A later prepare amid a gain ramp, a spectrum block half gathered and
+    // falling meters, followed by a change built over the blocks after it.
+    setBoth (ParamKey::inputGain, -12.0f);
+    runBoth (2, true, "ramping");
+    prepareBoth();
+    ASSERT_TRUE (sameState (live.processor, offline.processor)) << "after a later prepare";
+
+    setBoth (ParamKey::waveshapeMidBand, 2.0f);
+    setBoth (ParamKey::skewMidBand, 30.0f);
+    runBoth (20, true, "after a later prepare");
+}
