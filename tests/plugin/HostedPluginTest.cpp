@@ -1,5 +1,5 @@
-#include "XTestPointer.h"
 #include "tests/support/GestureLog.h"
+#include "tests/support/XTestClient.h"
 #include "tests/window/IgnoredXErrors.h"
 
 #include <gtest/gtest.h>
@@ -446,7 +446,7 @@ TEST_F (HostedPlugin, ASyncedBandPlaysEveryPassOfAHostLoopAlike)
 
 TEST_F (HostedPlugin, ADragOfACrossoverInTheEditorReachesTheHostAsOneGesture)
 {
-    XTestPointer pointer;
+    testing_support::XTestClient pointer;
     if (! pointer.isAvailable())
         GTEST_SKIP() << "needs an X display with XTEST (run under xvfb-run)";
 

@@ -23,22 +23,37 @@ XTestClient::~XTestClient()
         XCloseDisplay (display);
 }
 
-bool XTestClient::isConnected() const noexcept
+void XTestClient::moveTo (juce::Point<int> screenPosition)
 {
-    return display != nullptr;
+    XTestFakeMotionEvent (display, -1, screenPosition.x, screenPosition.y, CurrentTime);
+    XSync (display, False);
+}
+
+void XTestClient::press()
+{
+    setButton (true);
+}
+
+void XTestClient::release()
+{
+    setButton (false);
+}
+
+void XTestClient::setButton (bool isDown)
+{
+    XTestFakeButtonEvent (display, Button1, isDown ? True : False, CurrentTime);
+    XSync (display, False);
 }
 
 void XTestClient::click (juce::Point<int> screenPosition, int numClicks)
 {
-    XTestFakeMotionEvent (display, -1, screenPosition.x, screenPosition.y, CurrentTime);
+    moveTo (screenPosition);
 
     for (int i = 0; i < numClicks; ++i)
     {
-        XTestFakeButtonEvent (display, Button1, True, CurrentTime);
-        XTestFakeButtonEvent (display, Button1, False, CurrentTime);
+        press();
+        release();
     }
-
-    XSync (display, False);
 }
 
 void XTestClient::pressKeys (const juce::StringArray& keySymbolNames)

@@ -7,19 +7,27 @@ struct _XDisplay; // Xlib's Display
 namespace testing_support
 {
 /** A connection of the test's own to the X server, which acts as the user and
-    as another program on the same display would. Buttons and keys go in through
-    the server's XTEST extension, as a hand's do: the server sends a click to the
-    window under the pointer and a key to the window with the input focus. Its
-    own windows stand for another program's, such as a host's. X window ids are
-    passed as plain numbers. */
+    as another program on the same display would. The pointer, its button and
+    the keys go in through the server's XTEST extension, as a hand works them:
+    the server sends pointer events to whichever window lies under the pointer,
+    such as a plug-in's own window inside a host's, and keys to the window with
+    the input focus, with no help from the toolkit that drew them. Its own
+    windows stand for another program's, such as a host's. X window ids are
+    passed as plain numbers. Each request takes effect on the server before the
+    call returns. */
 class XTestClient
 {
 public:
     XTestClient();
     ~XTestClient();
 
-    /** False without a display that has the XTEST extension. */
-    bool isConnected() const noexcept;
+    /** False when there is no X display, or its server has no XTEST. */
+    bool isAvailable() const noexcept { return display != nullptr; }
+
+    /** Moves the pointer, presses and releases its left button. */
+    void moveTo (juce::Point<int> screenPosition);
+    void press();
+    void release();
 
     /** Clicks the left button at a point of the screen, once or more in a row. */
     void click (juce::Point<int> screenPosition, int numClicks = 1);
@@ -56,6 +64,8 @@ public:
     bool wasAskedToTakeFocus (unsigned long window);
 
 private:
+    void setButton (bool isDown);
+
     _XDisplay* display = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE (XTestClient)

@@ -32,7 +32,7 @@ protected:
 
 TEST_F (EmbeddedWindow, ALoanGivesTheKeyboardBackToTheHostThatHadIt)
 {
-    if (! x.isConnected())
+    if (! x.isAvailable())
         GTEST_SKIP() << "needs an X display (run under xvfb-run)";
 
     for (const auto placesItsOwnFocus : { false, true })
@@ -56,7 +56,7 @@ TEST_F (EmbeddedWindow, ALoanGivesTheKeyboardBackToTheHostThatHadIt)
 
 TEST_F (EmbeddedWindow, ALoanLeavesTheKeyboardWhereTheUserMovedIt)
 {
-    if (! x.isConnected())
+    if (! x.isAvailable())
         GTEST_SKIP() << "needs an X display (run under xvfb-run)";
 
     embedIn (x.createWindow (hostArea, true));
