@@ -33,6 +33,11 @@ AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor (AudioPluginAud
     addAndMakeVisible (frequencyWindow);
     addAndMakeVisible (aboutWindow);
     aboutWindow.setVisible (false);
+
+    // A VST3 host shows the editor inside a window of its own, and needs that
+    // window's keyboard for its shortcuts. Every label exists by now.
+    if (processorToEdit.wrapperType == juce::AudioProcessor::wrapperType_VST3)
+        hostKeyboardFocus.emplace (*this);
 }
 
 void AudioPluginAudioProcessorEditor::wireControlMessages()

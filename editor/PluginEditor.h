@@ -2,12 +2,15 @@
 
 #include "editor/AboutWindow.h"
 #include "editor/GlobalControls.h"
+#include "editor/HostKeyboardFocus.h"
 #include "editor/TopBanner.h"
 #include "editor/displays/WindowWrapperFrequency.h"
 #include "editor/displays/WindowWrapperOscilloscope.h"
 #include "engine/PluginProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <optional>
 
 namespace audio_plugin
 {
@@ -18,7 +21,10 @@ namespace audio_plugin
     The components tell each other about control changes through ControlMessages;
     this window connects the band strips and the lower panel to the displays. Every
     broadcaster and listener it connects lives inside its own children, so they all
-    end together with it. */
+    end together with it.
+
+    Inside a VST3 host the keyboard stays with the host's window, except while a
+    label is being typed into. */
 class AudioPluginAudioProcessorEditor : public juce::AudioProcessorEditor
 {
 public:
@@ -41,6 +47,8 @@ public:
 private:
     void wireControlMessages();
     void layoutChildren();
+
+    std::optional<HostKeyboardFocus> hostKeyboardFocus;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioPluginAudioProcessorEditor)
 };

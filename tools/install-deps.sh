@@ -8,7 +8,7 @@ packages=(
     libflac-dev libvorbis-dev libogg-dev
     libasound2-dev libjack-jackd2-dev
     libfreetype-dev libfontconfig1-dev
-    libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev
+    libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev libxtst-dev
     fonts-liberation
     libgtest-dev libbenchmark-dev
     xvfb xauth x11-utils xdotool imagemagick

@@ -1,5 +1,5 @@
-#include "XTestPointer.h"
 #include "tests/support/GestureLog.h"
+#include "tests/support/XTestClient.h"
 #include "tests/window/IgnoredXErrors.h"
 
 #include <gtest/gtest.h>
@@ -446,7 +446,7 @@ TEST_F (HostedPlugin, ASyncedBandPlaysEveryPassOfAHostLoopAlike)
 
 TEST_F (HostedPlugin, ADragOfACrossoverInTheEditorReachesTheHostAsOneGesture)
 {
-    XTestPointer pointer;
+    testing_support::XTestClient pointer;
     if (! pointer.isAvailable())
         GTEST_SKIP() << "needs an X display with XTEST (run under xvfb-run)";
 
@@ -493,5 +493,153 @@ TEST_F (HostedPlugin, ADragOfACrossoverInTheEditorReachesTheHostAsOneGesture)
     auto* crossover = plugin->getParameters()[1];
     EXPECT_EQ (crossover->getName (128), "Low-Mid Crossover Freq");
     EXPECT_EQ (crossover->getText (crossover->getValue(), 128), "851") << "25 px to the right of 500 Hz";
+}
+
+/** A host's window as a DAW makes one: it holds the plug-in's editor and keeps
+    the keyboard for its own shortcuts, recording every key that reaches it. */
+class HostWindow : public juce::Component
+{
+public:
+    explicit HostWindow (juce::Component& editor)
+    {
+        setWantsKeyboardFocus (true);
+        addAndMakeVisible (editor);
+        setSize (editor.getWidth(), editor.getHeight());
+    }
+
+    bool keyPressed (const juce::KeyPress& key) override
+    {
+        keysReceived.add (key);
+        return true;
+    }
+
+    juce::Array<juce::KeyPress> keysReceived;
+};
+
+/** The plug-in's editor shown in a host's window that has the keyboard, with
+    the X server's own pointer and keyboard to use it. */
+class HostedEditor : public HostedPlugin
+{
+protected:
+    // Places in a fresh editor, in its own coordinates.
+    static constexpr juce::Point<int> lowInvertButton { 284, 273 };
+    static constexpr juce::Point<int> lowCrossoverLabel { 542, 66 }; // over the 500 Hz line
+    static constexpr juce::Point<int> lowDepthLabel { 283, 333 };
+
+    void SetUp() override
+    {
+        if (! x.isAvailable())
+            GTEST_SKIP() << "needs an X display with the XTEST extension (run under xvfb-run)";
+
+        plugin = load();
+        ASSERT_NE (plugin, nullptr);
+        editor.reset (plugin->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+
+        host = std::make_unique<HostWindow> (*editor);
+        host->setTopLeftPosition (50, 50);
+        host->addToDesktop (0);
+        host->setVisible (true);
+        host->grabKeyboardFocus();
+        ASSERT_TRUE (pumpUntil ([this] { return host->hasKeyboardFocus (false); }, 5000));
+
+        // JUCE's host keeps a plug-in's window in a window of its own inside the
+        // host's, as Ardour keeps it in a GtkSocket.
+        hostWindow = (unsigned long) host->getPeer()->getNativeHandle();
+        const auto pluginWindowIsUp = [this] {
+            pluginWindow = x.windowAt (onScreen (editor->getLocalBounds().getCentre()));
+            return x.depthWithin (pluginWindow, hostWindow) == 2;
+        };
+        ASSERT_TRUE (pumpUntil (pluginWindowIsUp, 10000)) << "the editor's window never appeared";
+    }
+
+    juce::Point<int> onScreen (juce::Point<int> inEditor) const
+    {
+        return editor->localPointToGlobal (inEditor);
+    }
+
+    juce::AudioProcessorParameter* parameter (const juce::String& name) const
+    {
+        for (auto* p : plugin->getParameters())
+            if (p->getName (128) == name)
+                return p;
+
+        return nullptr;
+    }
+
+    /** Pumps until the condition holds, waking the plug-in's event loop on
+        every pass. */
+    bool pumpWakingUntil (const std::function<bool()>& condition)
+    {
+        const auto wakeThenCheck = [&] {
+            x.wake (pluginWindow);
+            return condition();
+        };
+        return pumpUntil (wakeThenCheck, 5000);
+    }
+
+    bool keyboardIsWithTheHost() const
+    {
+        const auto focus = x.getFocus();
+        return x.depthWithin (focus, hostWindow) >= 0 && x.depthWithin (focus, pluginWindow) < 0;
+    }
+
+    bool hostHearsTheSpaceBar()
+    {
+        host->keysReceived.clear();
+        x.pressKeys ({ "space" });
+        return pumpWakingUntil ([this] { return host->keysReceived.contains (juce::KeyPress (juce::KeyPress::spaceKey)); });
+    }
+
+    testing_support::XTestClient x;
+    IgnoredXErrors ignoredXErrors;
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    std::unique_ptr<HostWindow> host;
+    unsigned long hostWindow = 0, pluginWindow = 0;
+};
+
+TEST_F (HostedEditor, AClickInTheEditorLeavesTheKeyboardWithTheHost)
+{
+    ASSERT_TRUE (hostHearsTheSpaceBar()) << "before any click";
+
+    auto* invert = parameter ("Invert Low Band");
+    ASSERT_NE (invert, nullptr);
+    x.click (onScreen (lowInvertButton));
+    ASSERT_TRUE (pumpWakingUntil ([&] { return invert->getValue() > 0.5f; })) << "the click never reached the editor";
+
+    EXPECT_TRUE (keyboardIsWithTheHost());
+    EXPECT_TRUE (hostHearsTheSpaceBar()) << "after a click in the editor";
+}
+
+TEST_F (HostedEditor, ALabelTakesTheKeyboardForATypedValueAndGivesItBack)
+{
+    struct Case
+    {
+        const char* label;
+        juce::Point<int> place;
+        juce::StringArray keys;
+        const char* parameterName;
+        const char* typedValue;
+    };
+
+    for (const auto& c : { Case { "the low crossover's label", lowCrossoverLabel, { "2", "k", "Return" }, "Low-Mid Crossover Freq", "2000" },
+                           Case { "the low band's depth label", lowDepthLabel, { "4", "0", "Return" }, "Depth Low Band", "40" } })
+    {
+        SCOPED_TRACE (c.label);
+        auto* typedInto = parameter (c.parameterName);
+        ASSERT_NE (typedInto, nullptr);
+
+        x.click (onScreen (c.place), 2);
+        ASSERT_TRUE (pumpWakingUntil ([this] { return x.depthWithin (x.getFocus(), pluginWindow) >= 0; })) << "the label took no keyboard";
+
+        x.pressKeys (c.keys);
+
+        const auto expected = typedInto->getValueForText (c.typedValue);
+        EXPECT_TRUE (pumpWakingUntil ([&] { return std::abs (typedInto->getValue() - expected) < 1.0e-6f; }))
+            << typedInto->getText (typedInto->getValue(), 128);
+        EXPECT_TRUE (pumpWakingUntil ([this] { return keyboardIsWithTheHost(); })) << "the editor kept the keyboard";
+        EXPECT_TRUE (hostHearsTheSpaceBar()) << "after the label was typed into";
+    }
 }
 } // namespace
