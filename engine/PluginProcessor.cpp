@@ -365,8 +365,9 @@ void AudioPluginAudioProcessor::warmUp()
 void AudioPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     // The filters hold no state for channels they were not prepared for, so
-    // such a block, or any block before prepareToPlay, comes out silent.
-    if (buffer.getNumChannels() > preparedChannels)
+    // such a block, or any block before prepareToPlay, comes out silent; so
+    // does one with no channels, which has no prepared length to go by.
+    if (preparedChannels == 0 || buffer.getNumChannels() > preparedChannels)
     {
         buffer.clear();
         return;

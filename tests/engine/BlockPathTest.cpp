@@ -375,6 +375,7 @@ TEST (UnpreparedBlocks, ComeOutSilentAndTouchNothingBeyondThePreparedChannels)
         int numChannels;
     } cases[] = {
         { "before any prepare", [] (Processor&) {}, 2 },
+        { "with no channels before any prepare", [] (Processor&) {}, 0 },
         { "after releaseResources", [] (Processor& processor) {
              processor.prepareToPlay (ProcessorFixture::sampleRate, numSamples);
              processor.releaseResources();
