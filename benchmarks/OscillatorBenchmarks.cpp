@@ -104,6 +104,8 @@ public:
 
     void advance (int numSamples) { samples += numSamples; }
 
+    double getSampleRate() const { return sampleRate; }
+
 private:
     static constexpr double bpm = 120.0;
     double sampleRate;
@@ -132,14 +134,22 @@ struct PreparedProcessor
         if (hostPlays)
             processor.setPlayHead (&transport);
 
-        processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
-        processor.prepareToPlay (sampleRate, blockSize);
-
         juce::Random random (42);
 
         for (int channel = 0; channel < numChannels; ++channel)
             for (int i = 0; i < blockSize; ++i)
                 input.setSample (channel, i, 0.5f * (random.nextFloat() - 0.5f));
+
+        prepare();
+    }
+
+    /** Prepares the processor as a host activates it, at the block's rate and size. */
+    void prepare()
+    {
+        const auto sampleRate = transport.getSampleRate();
+        processor.releaseResources();
+        processor.setRateAndBufferSizeDetails (sampleRate, input.getNumSamples());
+        processor.prepareToPlay (sampleRate, input.getNumSamples());
     }
 
     void set (int key, float normalisedValue)
@@ -405,6 +415,91 @@ void cornerCases (benchmark::internal::Benchmark* benchmark)
 }
 
 BENCHMARK (cornerBlocks)->Apply (cornerCases)->UseManualTime()->Unit (benchmark::kMicrosecond);
+
+//==============================================================================
+enum PrepareKind
+{
+    firstPrepare,
+    laterPrepare
+};
+
+/** The blocks right after a prepare, with the host playing: the first prepare
+    of a fresh processor, or a later one, once the processor has played and
+    built a change; with or without an oscillator change (a new waveshape and
+    skew on every band) before the first block.
+
+    Each take is a fresh processor whose blocks are timed right after its own
+    prepare, the takes one after another, and each block's cost is the least
+    of the takes'. "first_of_budget" is the first block against the block's
+    real-time length, "later_worst_of_budget" the costliest of the blocks in
+    the 20 ms after it. */
+void firstBlocksAfterPrepare (benchmark::State& state)
+{
+    constexpr int takes = 5;
+    const auto prepareKind = (PrepareKind) state.range (0);
+    const auto withChange = state.range (1) != 0;
+    const auto sampleRate = (double) state.range (2);
+    const auto blockSize = (int) state.range (3);
+    const auto numBlocks = 1 + (int) std::ceil (WavetableLfo::buildSeconds * sampleRate / blockSize);
+
+    for (auto _ : state)
+    {
+        std::vector<double> least ((size_t) numBlocks, std::numeric_limits<double>::max());
+
+        for (int take = 0; take < takes; ++take)
+        {
+            PreparedProcessor processor (sampleRate, blockSize, modulatingBands, true);
+
+            if (prepareKind == laterPrepare)
+            {
+                // The processor plays, builds a change whole and plays on.
+                setEveryWaveshape (processor, LfoShape::sine);
+
+                for (int block = 0; block < 2 * numBlocks || processor.isBuilding(); ++block)
+                    processor.timedBlock();
+
+                processor.prepare();
+            }
+
+            if (withChange)
+            {
+                for (int band = 0; band < AudioPluginAudioProcessor::numBands; ++band)
+                {
+                    processor.set (BandLayout::oscillatorKey (band, BandLayout::waveshape), (float) LfoShape::square / 6.0f);
+                    processor.set (BandLayout::oscillatorKey (band, BandLayout::skew), 0.3f);
+                }
+            }
+
+            for (auto& seconds : least)
+                seconds = juce::jmin (seconds, processor.timedBlock());
+        }
+
+        const auto budget = blockSize / sampleRate;
+        state.SetIterationTime (least.front());
+        state.counters["first_us"] = 1.0e6 * least.front();
+        state.counters["first_of_budget"] = least.front() / budget;
+        state.counters["later_worst_of_budget"] = *std::max_element (least.begin() + 1, least.end()) / budget;
+    }
+
+    state.SetLabel (std::string (prepareKind == firstPrepare ? "first prepare" : "later prepare")
+                    + (withChange ? ", oscillator change, " : ", no change, ") + std::to_string ((int) sampleRate)
+                    + " Hz, " + std::to_string (blockSize) + " samples");
+}
+
+void prepareCases (benchmark::internal::Benchmark* benchmark)
+{
+    const struct
+    {
+        int rate, block;
+    } settings[] = { { 48000, 512 }, { 192000, 32 }, { 384000, 32 } };
+
+    for (int kind = firstPrepare; kind <= laterPrepare; ++kind)
+        for (int change = 0; change <= 1; ++change)
+            for (const auto& setting : settings)
+                benchmark->Args ({ kind, change, setting.rate, setting.block })->Iterations (1);
+}
+
+BENCHMARK (firstBlocksAfterPrepare)->Apply (prepareCases)->UseManualTime()->Unit (benchmark::kMicrosecond);
 
 //==============================================================================
 /** A raw cycle of 192,000 entries (384 kHz) built as a spread build builds it,

@@ -1,8 +1,12 @@
 #include "benchmarks/BenchmarkSignals.h"
 #include "engine/PluginProcessor.h"
+#include "tests/support/HeapBytes.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <iterator>
+#include <limits>
 #include <string>
 
 namespace
@@ -148,4 +152,65 @@ void setStateInformation (benchmark::State& state)
 }
 
 BENCHMARK (setStateInformation)->DenseRange (validState, propertyHeavyState)->Unit (benchmark::kMicrosecond);
+
+//==============================================================================
+struct PrepareCall
+{
+    const char* what;
+    double rate;
+    int blockSize;
+};
+
+const PrepareCall prepareCalls[] = {
+    { "768 kHz, 512", 768000.0, 512 },
+    { "0 Hz", 0.0, blockSize },
+    { "NaN", std::numeric_limits<double>::quiet_NaN(), blockSize },
+    { "-48 kHz", -sampleRate, blockSize },
+    { "1 Hz", 1.0, blockSize },
+    { "1 GHz", 1.0e9, blockSize },
+    { "block size 0", sampleRate, 0 },
+    { "block size -512", sampleRate, -blockSize },
+    { "block size INT_MAX", sampleRate, std::numeric_limits<int>::max() },
+};
+
+/** What a prepare costs and keeps on the heap, each on a fresh processor,
+    against a proper prepare (48 kHz, 512) in the same iteration: a rate the
+    engine plays or does not, or a block size out of protocol. */
+void prepares (benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto& call = prepareCalls[state.range (0)];
+    double seconds = 0.0, properSeconds = 0.0, heap = 0.0, properHeap = 0.0;
+
+    auto timedPrepare = [] (double rate, int maxBlock, double& totalSeconds, double& totalHeap) {
+        AudioPluginAudioProcessor processor;
+        const auto heapBefore = (double) testing_support::heapBytesInUse();
+        const auto start = Clock::now();
+        processor.setRateAndBufferSizeDetails (rate, maxBlock);
+        processor.prepareToPlay (rate, maxBlock);
+        const auto elapsed = std::chrono::duration<double> (Clock::now() - start).count();
+        totalSeconds += elapsed;
+        totalHeap += (double) testing_support::heapBytesInUse() - heapBefore;
+        return elapsed;
+    };
+
+    for (auto _ : state)
+    {
+        timedPrepare (sampleRate, blockSize, properSeconds, properHeap);
+        state.SetIterationTime (timedPrepare (call.rate, call.blockSize, seconds, heap));
+    }
+
+    const auto iterations = (double) state.iterations();
+    state.counters["ms"] = 1.0e3 * seconds / iterations;
+    state.counters["proper_ms"] = 1.0e3 * properSeconds / iterations;
+    state.counters["heap_MB"] = heap / iterations / (1 << 20);
+    state.counters["proper_heap_MB"] = properHeap / iterations / (1 << 20);
+    state.SetLabel (call.what);
+}
+
+BENCHMARK (prepares)
+    ->DenseRange (0, (int) std::size (prepareCalls) - 1)
+    ->Iterations (3)
+    ->UseManualTime()
+    ->Unit (benchmark::kMillisecond);
 } // namespace

@@ -9,7 +9,6 @@ namespace audio_plugin
 {
 namespace
 {
-constexpr double fallbackSampleRate = 44100.0;
 // The oscillators' gains are worked out this many samples at a time, into an
 // array small enough for the stack.
 constexpr int lfoStretch = 64;
@@ -267,9 +266,20 @@ double AudioPluginAudioProcessor::getPreparedSampleRate() const noexcept
 //==============================================================================
 void AudioPluginAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
+    // A rate the engine does not play leaves it unprepared, so its blocks
+    // come out silent, and nothing is sized or built for that rate.
+    if (! (sampleRate >= minSampleRate && sampleRate <= maxSampleRate))
+    {
+        releaseResources();
+        preparedSampleRate.store (0.0);
+        return;
+    }
+
+    // What is sized here stays bounded, whatever block length the host announces.
+    preparedBlockSize = samplesPerBlock > 0 ? juce::jmin (samplesPerBlock, maxBlockSize) : defaultBlockSize;
+
     const auto numChannels = getTotalNumOutputChannels();
-    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) juce::jmax (samplesPerBlock, 0),
-                                        (juce::uint32) numChannels };
+    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) preparedBlockSize, (juce::uint32) numChannels };
 
     inputGainStage.prepare (spec);
     outputGainStage.prepare (spec);
@@ -280,8 +290,8 @@ void AudioPluginAudioProcessor::prepareToPlay (double sampleRate, int samplesPer
         filter->prepare (spec);
 
     for (auto& bandBuffer : bandBuffers)
-        if (bandBuffer.getNumChannels() != numChannels || bandBuffer.getNumSamples() != samplesPerBlock)
-            bandBuffer.setSize (numChannels, juce::jmax (samplesPerBlock, 0));
+        if (bandBuffer.getNumChannels() != numChannels || bandBuffer.getNumSamples() != preparedBlockSize)
+            bandBuffer.setSize (numChannels, preparedBlockSize);
 
     inputGainStage.setRampDurationSeconds (gainRampSeconds);
     outputGainStage.setRampDurationSeconds (gainRampSeconds);
@@ -310,6 +320,46 @@ void AudioPluginAudioProcessor::prepareToPlay (double sampleRate, int samplesPer
 
     preparedSampleRate.store (sampleRate);
     preparedChannels = numChannels;
+
+    // An offline render has no deadline for its first block to meet.
+    if (! isNonRealtime())
+        warmUp();
+}
+
+void AudioPluginAudioProcessor::warmUp()
+{
+    // Building the tables has pushed the block path's code and data out of
+    // the processor's caches, and a build spread over blocks has not run yet,
+    // which would make the first block cost several times what later blocks
+    // do. A rehearsed build and one pass over silence bring them back. The
+    // pass feeds no spectrum, and what it moves on is put back as the prepare
+    // left it; over silence the filters stay at rest and the meters at the floor.
+    for (auto& lfo : bandLfos)
+        lfo.rehearseBuild (preparedSampleRate.load());
+
+    const auto hostTimeBefore = hostTime;
+    const auto inputGainBefore = inputGainStage;
+    const auto outputGainBefore = outputGainStage;
+    const auto bandOutputsBefore = bandOutputs;
+    std::array<float, numBands> phasesBefore {};
+
+    for (size_t band = 0; band < bandLfos.size(); ++band)
+        phasesBefore[band] = bandLfos[band].phase;
+
+    juce::AudioBuffer<float> silence (preparedChannels, preparedBlockSize);
+    silence.clear();
+    processPiece (silence, false);
+
+    hostTime = hostTimeBefore;
+    inputGainStage = inputGainBefore;
+    outputGainStage = outputGainBefore;
+    bandOutputs = bandOutputsBefore;
+
+    for (size_t band = 0; band < bandLfos.size(); ++band)
+    {
+        bandLfos[band].phase = phasesBefore[band];
+        lfoDirty[band].store (true);
+    }
 }
 
 void AudioPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -325,12 +375,28 @@ void AudioPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
     blocksRunning.store (true);
     juce::ScopedNoDenormals noDenormals;
 
-    hostTime.read (getPlayHead());
-
     for (auto channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
         if (channel < buffer.getNumChannels())
             buffer.clear (channel, 0, buffer.getNumSamples());
 
+    // A block longer than the prepared length is processed in pieces of that
+    // length, so that no buffer grows on the audio thread. The play head
+    // speaks for the whole block: the later pieces bring no position of their own.
+    const auto numSamples = buffer.getNumSamples();
+    auto start = 0;
+
+    do
+    {
+        const auto length = juce::jmin (preparedBlockSize, numSamples - start);
+        juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
+        hostTime.read (start == 0 ? getPlayHead() : nullptr);
+        processPiece (piece, true);
+        start += length;
+    } while (start < numSamples);
+}
+
+void AudioPluginAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, bool feedsSpectrum)
+{
     updateParametersForBlock (buffer.getNumSamples());
 
     // Read once: a switch between two reads would feed this block to the
@@ -340,7 +406,7 @@ void AudioPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
     juce::dsp::AudioBlock<float> block (buffer);
     inputGainStage.process (juce::dsp::ProcessContextReplacing<float> (block));
 
-    if (spectrumBeforeProcessing)
+    if (feedsSpectrum && spectrumBeforeProcessing)
         pushIntoFftFifo (buffer);
 
     updateMeters (inputLeft, inputRight, buffer);
@@ -357,7 +423,7 @@ void AudioPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
     sumBands (buffer);
     outputGainStage.process (juce::dsp::ProcessContextReplacing<float> (block));
 
-    if (! spectrumBeforeProcessing)
+    if (feedsSpectrum && ! spectrumBeforeProcessing)
         pushIntoFftFifo (buffer);
 
     updateMeters (outputLeft, outputRight, buffer);
@@ -371,7 +437,8 @@ void AudioPluginAudioProcessor::updateParametersForBlock (int numSamples)
     for (auto& output : bandOutputs)
         output.gain.setGainLinear (decibelsToGain (output.gainParam->get()));
 
-    const auto sampleRate = getSampleRate();
+    // The rate everything was prepared at, whatever the host has set since.
+    const auto sampleRate = preparedSampleRate.load (std::memory_order_relaxed);
 
     // Live, a changed table is built in shares over the following blocks so
     // that no block overruns; offline, and after a state restored before
@@ -397,7 +464,7 @@ void AudioPluginAudioProcessor::updateParametersForBlock (int numSamples)
         }
     }
 
-    const auto maxCutoff = (float) (maxCrossoverFraction * (sampleRate > 0.0 ? sampleRate : fallbackSampleRate));
+    const auto maxCutoff = (float) (maxCrossoverFraction * sampleRate);
     auto cutoff = [maxCutoff] (const juce::AudioParameterFloat& parameter) {
         const auto hz = parameter.get();
         return std::isfinite (hz) ? juce::jmin (juce::jmax (hz, minCrossoverHz), maxCutoff) : minCrossoverHz;

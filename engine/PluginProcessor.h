@@ -30,6 +30,17 @@ public:
     // Crossovers stay just below half the sample rate, where the filters are stable.
     static constexpr double maxCrossoverFraction = 0.49;
 
+    // The sample rates the engine plays at. A prepare at any other rate, or at
+    // no rate at all, leaves the processor unprepared.
+    static constexpr double minSampleRate = 8000.0;
+    static constexpr double maxSampleRate = 768000.0;
+
+    // The longest block a prepare sizes the engine for, and the length it takes
+    // when a host announces none. A longer block is processed in pieces of
+    // the prepared length.
+    static constexpr int maxBlockSize = 16384;
+    static constexpr int defaultBlockSize = 512;
+
     AudioPluginAudioProcessor();
     ~AudioPluginAudioProcessor() override;
 
@@ -67,8 +78,9 @@ public:
     /** 1 feeds the spectrum right after the input gain, 0 after the output gain. */
     void setFftPreProcessing (int pickoffIndex);
 
-    /** The sample rate of the last prepareToPlay, 0 before the first. The
-        window reads it on the message thread while a host may prepare again. */
+    /** The sample rate the processor was last prepared at, 0 before the first
+        prepare and after one at a rate it does not play. The window reads it
+        on the message thread while a host may prepare again. */
     double getPreparedSampleRate() const noexcept;
 
     juce::AudioProcessorValueTreeState valueTreeState;
@@ -97,6 +109,8 @@ private:
     // The channels a block may bring: those prepareToPlay readied the filters
     // and band buffers for; none before it and after releaseResources.
     int preparedChannels = 0;
+    // The longest piece of a block processed at once: what the band buffers hold.
+    int preparedBlockSize = 0;
     std::atomic<bool> fftPreProcessing { false };
     std::atomic<double> preparedSampleRate { 0.0 };
     HostTime hostTime;
@@ -137,6 +151,8 @@ private:
     void bindParameters();
     void addParameterListeners();
 
+    void warmUp();
+    void processPiece (juce::AudioBuffer<float>& buffer, bool feedsSpectrum);
     void updateParametersForBlock (int numSamples);
     void splitBands (const juce::AudioBuffer<float>& buffer);
     void applyLfos();

@@ -259,6 +259,23 @@ void WavetableLfo::startBuild()
     }
 }
 
+void WavetableLfo::rehearseBuild (double sampleRate)
+{
+    // A Square's runs go through the most of a build's code, and a run of a
+    // chunk's length through every part of it.
+    constexpr int rehearsedEntries = 256;
+
+    if (isBuilding())
+        return;
+
+    shapeUnderConstruction = LfoShape (LfoShape::square, 50.0f, false, sampleRate / tableDivisor);
+    nextEntry = 0;
+    auto work = 0;
+    prepareShape (work);
+    buildShape (work, work + rehearsedEntries * shapeUnderConstruction.getRunEntryCost());
+    stage = Stage::idle;
+}
+
 void WavetableLfo::continueBuild (int numSamples)
 {
     if (! isBuilding())

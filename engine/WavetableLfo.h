@@ -48,6 +48,13 @@ public:
 
     bool isBuilding() const noexcept { return stage != Stage::idle; }
 
+    /** Runs a first share of a spread build of a Square into the spare tables
+        and drops it, so that the first change after a prepare finds the
+        build's code and storage in the processor's caches. What plays, and
+        any build to come, are left as they were; an oscillator with a build
+        under way is left alone. Call it after prepare, at the same sample rate. */
+    void rehearseBuild (double sampleRate);
+
     /** Fills displayTable with what getDisplayTable (step) gives after a
         regenerate, computing only the entries it shows, and re-times the
         oscillator; the tables themselves are left as they are. */

@@ -60,7 +60,8 @@ FrequencyResponse::FrequencyResponse (juce::AudioProcessorValueTreeState& state)
         handle.setSliderSnapsToMousePosition (false);
         handle.setAlpha (0.0f);
         addAndMakeVisible (handle);
-        // Leaving the window straight from a handle must still put the hover out.
+        // A handle lies under the pointer while it hovers a cursor: the display must
+        // hear the pointer move on over the handle, and leave the window from it.
         handle.addMouseListener (this, false);
     };
 
@@ -196,19 +197,78 @@ bool FrequencyResponse::isHidden (int band) const noexcept
     return mute[(size_t) band] || soloedOut[(size_t) band];
 }
 
+bool FrequencyResponse::isShown (Crossover which) const noexcept
+{
+    // A crossover shows while a band on either side of it does.
+    const auto below = which == Crossover::low ? 0 : 1;
+    return ! (isHidden (below) && isHidden (below + 1));
+}
+
 //==============================================================================
 void FrequencyResponse::sliderValueChanged (juce::Slider* slider)
 {
     // The position sliders change only under the user's drag; the crossover
     // sliders follow the parameters and must not write anything back.
-    if (slider == &lowPositionSlider)
-        moveCrossover (Crossover::low, proportionToFrequency (slider->getValue()));
-    else if (slider == &highPositionSlider)
-        moveCrossover (Crossover::high, proportionToFrequency (slider->getValue()));
+    if (slider == &lowPositionSlider || slider == &highPositionSlider)
+        dragCrossover (*slider);
     else if (slider == &lowCrossoverSlider || slider == &highCrossoverSlider)
         followCrossovers();
 
     updateGeometry();
+}
+
+void FrequencyResponse::sliderDragStarted (juce::Slider* slider)
+{
+    if (slider != &lowPositionSlider && slider != &highPositionSlider)
+        return;
+
+    handleInHand = slider;
+    proportionAtPress = slider->getValue();
+
+    // Crossovers on one spot can only be pulled apart by moving the low one left
+    // or the high one right, whichever handle lies in front.
+    if (lowCrossoverSlider.getValue() == highCrossoverSlider.getValue())
+    {
+        draggedCrossover.reset();
+        return;
+    }
+
+    draggedCrossover = slider == &lowPositionSlider ? Crossover::low : Crossover::high;
+
+    // The host hears the crossover touched from the press on, as with any control.
+    beginGesture (*draggedCrossover);
+}
+
+void FrequencyResponse::sliderDragEnded (juce::Slider* slider)
+{
+    if (slider != handleInHand)
+        return;
+
+    handleInHand = nullptr;
+    endGesturesUnlessDragging();
+    // The handle may have carried the other crossover; each takes its own again.
+    followCrossovers();
+}
+
+void FrequencyResponse::dragCrossover (const juce::Slider& handle)
+{
+    const auto proportion = handle.getValue();
+    auto which = &handle == &lowPositionSlider ? Crossover::low : Crossover::high;
+
+    if (&handle == handleInHand)
+    {
+        if (! draggedCrossover.has_value())
+        {
+            if (proportion == proportionAtPress)
+                return;
+
+            draggedCrossover = proportion < proportionAtPress ? Crossover::low : Crossover::high;
+        }
+
+        which = *draggedCrossover;
+    }
+
+    moveCrossover (which, proportionToFrequency (proportion));
 }
 
 void FrequencyResponse::moveCrossover (Crossover which, double hz)
@@ -216,22 +276,57 @@ void FrequencyResponse::moveCrossover (Crossover which, double hz)
     if (std::isnan (hz))
         return;
 
-    auto& moved = which == Crossover::low ? lowCrossoverSlider : highCrossoverSlider;
-    moved.setValue (juce::jlimit (moved.getMinimum(), moved.getMaximum(), hz), juce::sendNotificationAsync);
+    auto& moved = crossoverSlider (which);
+    setCrossover (which, juce::jlimit (moved.getMinimum(), moved.getMaximum(), hz));
 
     // The crossovers stay ordered: the moved one pushes the other along.
     const auto value = moved.getValue();
 
     if (which == Crossover::low && value > highCrossoverSlider.getValue())
-        highCrossoverSlider.setValue (value, juce::sendNotificationAsync);
+        setCrossover (Crossover::high, value);
     else if (which == Crossover::high && value < lowCrossoverSlider.getValue())
-        lowCrossoverSlider.setValue (value, juce::sendNotificationAsync);
+        setCrossover (Crossover::low, value);
+
+    endGesturesUnlessDragging();
+}
+
+void FrequencyResponse::setCrossover (Crossover which, double hz)
+{
+    beginGesture (which);
+    // At once, so that the value reaches the host inside its gesture.
+    crossoverSlider (which).setValue (hz, juce::sendNotificationSync);
+}
+
+juce::Slider& FrequencyResponse::crossoverSlider (Crossover which) noexcept
+{
+    return which == Crossover::low ? lowCrossoverSlider : highCrossoverSlider;
+}
+
+void FrequencyResponse::beginGesture (Crossover which)
+{
+    // The crossover's attachment passes its slider's drag on to the host as a gesture.
+    if (auto& gesture = crossoverGestures[(size_t) which]; ! gesture.has_value())
+        gesture.emplace (crossoverSlider (which));
+}
+
+void FrequencyResponse::endGesturesUnlessDragging()
+{
+    // A drag's gestures last until its release; any other change is whole at once.
+    if (handleInHand == nullptr)
+        for (auto& gesture : crossoverGestures)
+            gesture.reset();
 }
 
 void FrequencyResponse::followCrossovers()
 {
-    lowPositionSlider.setValue (frequencyToProportion ((float) lowCrossoverSlider.getValue()), juce::dontSendNotification);
-    highPositionSlider.setValue (frequencyToProportion ((float) highCrossoverSlider.getValue()), juce::dontSendNotification);
+    // The handle in hand holds the drag, wherever its crossover is.
+    auto follow = [this] (juce::Slider& handle, const juce::Slider& hzSlider) {
+        if (&handle != handleInHand)
+            handle.setValue (frequencyToProportion ((float) hzSlider.getValue()), juce::dontSendNotification);
+    };
+
+    follow (lowPositionSlider, lowCrossoverSlider);
+    follow (highPositionSlider, highCrossoverSlider);
     showCrossoverFrequencies();
 }
 
@@ -257,8 +352,13 @@ void FrequencyResponse::actionListenerCallback (const juce::String& message)
             focus[(size_t) b] = received.value == BandLayout::bandNames[(size_t) b];
     else if (received.name == lowFreqLabel.getName() || received.name == highFreqLabel.getName())
     {
-        moveCrossover (received.name == lowFreqLabel.getName() ? Crossover::low : Crossover::high,
-                       received.getDouble());
+        const auto which = received.name == lowFreqLabel.getName() ? Crossover::low : Crossover::high;
+
+        // A label being typed into commits its text when it is hidden; a hidden
+        // crossover takes none of it.
+        if (isShown (which))
+            moveCrossover (which, received.getDouble());
+
         showCrossoverFrequencies();
     }
 
@@ -291,8 +391,8 @@ void FrequencyResponse::updateGeometry()
                      : juce::Rectangle<int>();
     };
 
-    lowCursor.setBounds (crossoverBounds (lowCrossoverX, ! (isHidden (0) && isHidden (1))));
-    highCursor.setBounds (crossoverBounds (highCrossoverX, ! (isHidden (1) && isHidden (2))));
+    lowCursor.setBounds (crossoverBounds (lowCrossoverX, isShown (Crossover::low)));
+    highCursor.setBounds (crossoverBounds (highCrossoverX, isShown (Crossover::high)));
 
     for (int band = 0; band < numBands; ++band)
     {
@@ -335,11 +435,9 @@ void FrequencyResponse::placeFrequencyLabels()
     auto lowX = centredOn (lowCursor);
     auto highX = centredOn (highCursor);
 
-    const auto bothShown = ! isHidden (1) || ! (isHidden (0) || isHidden (2));
-
     // Labels that would overlap are pushed apart around their midpoint, and the
     // pair is then moved back inside the plot where that pushed one out of it.
-    if (bothShown && highX - lowX <= labelsMinApart)
+    if (isShown (Crossover::low) && isShown (Crossover::high) && highX - lowX <= labelsMinApart)
     {
         const auto middle = (lowX + highX) / 2;
         lowX = middle - labelsHalfSpread;
@@ -358,6 +456,10 @@ void FrequencyResponse::placeFrequencyLabels()
 
     lowFreqLabel.setBounds (boundsAt (lowX));
     highFreqLabel.setBounds (boundsAt (highX));
+
+    // A hidden crossover's label neither shows nor opens for typing.
+    lowFreqLabel.setVisible (isShown (Crossover::low));
+    highFreqLabel.setVisible (isShown (Crossover::high));
 }
 
 void FrequencyResponse::keepLabelsClearOf (juce::Rectangle<int> area)
@@ -369,15 +471,14 @@ void FrequencyResponse::keepLabelsClearOf (juce::Rectangle<int> area)
 //==============================================================================
 void FrequencyResponse::mouseMove (const juce::MouseEvent& e)
 {
-    // On a handle the mouse is where the display put it; only leaving one counts.
-    if (! isHandle (e.eventComponent))
-        handleHover (e);
+    // Also over a handle, whose strip reaches far beyond its cursor: once the
+    // pointer is off the cursor, the handle goes and a press there grabs nothing.
+    handleHover (e);
 }
 
 void FrequencyResponse::mouseEnter (const juce::MouseEvent& e)
 {
-    if (! isHandle (e.eventComponent))
-        handleHover (e);
+    handleHover (e);
 }
 
 void FrequencyResponse::mouseExit (const juce::MouseEvent& e)
@@ -397,12 +498,6 @@ void FrequencyResponse::mouseUp (const juce::MouseEvent& e)
     handleHover (e);
 }
 
-bool FrequencyResponse::isHandle (const juce::Component* component) const noexcept
-{
-    return component == &lowPositionSlider || component == &highPositionSlider
-        || std::any_of (gainSliders.begin(), gainSliders.end(), [component] (const auto& s) { return component == &s; });
-}
-
 void FrequencyResponse::handleHover (const juce::MouseEvent& e)
 {
     // Events also arrive from the cursors and handles; everything is measured in
@@ -418,9 +513,11 @@ void FrequencyResponse::hoverAt (std::optional<juce::Point<int>> mouse)
         marker.setHovered (over);
     };
 
-    // A crossover handle is a thin strip across the whole plot at the mouse.
+    // A crossover handle is a thin strip at the mouse across the whole plot, and as
+    // far beyond it as a cursor at either end reaches.
     auto crossoverHandle = [this] (juce::Point<int> at) {
-        return juce::Rectangle<int> ((int) plotArea.getX(), at.y, (int) plotArea.getWidth(), handleThickness);
+        return juce::Rectangle<int> ((int) plotArea.getX(), at.y, (int) plotArea.getWidth(), handleThickness)
+            .expanded (crossoverCursorWidth / 2, 0);
     };
 
     hover (lowCursor, lowPositionSlider, crossoverHandle);

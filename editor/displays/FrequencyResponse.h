@@ -18,7 +18,8 @@
 
     Mute, solo, bypass and focus arrive as control messages from the band strips
     and the global controls; crossovers and gains come through the attachments.
-    Following a parameter never writes one: only a drag or a typed frequency does. */
+    Following a parameter never writes one: only a drag or a typed frequency does,
+    and the host hears each as one change gesture on every parameter it sets. */
 struct FrequencyResponse : public juce::Component,
                            private juce::Slider::Listener,
                            public juce::ActionListener
@@ -58,19 +59,26 @@ private:
     };
 
     void sliderValueChanged (juce::Slider*) override;
+    void sliderDragStarted (juce::Slider*) override;
+    void sliderDragEnded (juce::Slider*) override;
 
     void attachSliders();
     void followCrossovers();
     void showCrossoverFrequencies();
+    void dragCrossover (const juce::Slider& handle);
     void moveCrossover (Crossover, double hz);
+    void setCrossover (Crossover, double hz);
+    juce::Slider& crossoverSlider (Crossover) noexcept;
+    void beginGesture (Crossover);
+    void endGesturesUnlessDragging();
     void updateSoloedOut();
     void updateGeometry();
     void placeFrequencyLabels();
     void handleHover (const juce::MouseEvent&);
     void hoverAt (std::optional<juce::Point<int>> mouse);
-    bool isHandle (const juce::Component*) const noexcept;
 
     bool isHidden (int band) const noexcept;
+    bool isShown (Crossover) const noexcept;
     float frequencyToX (float hz) const noexcept;
     float gainToY (float db) const noexcept;
     juce::Range<float> bandEdges (int band) const noexcept;
@@ -111,9 +119,21 @@ private:
     juce::Slider lowPositionSlider, highPositionSlider;
     std::array<juce::Slider, numBands> gainSliders;
 
+    // The position handle being dragged and where it was grabbed. Two crossovers
+    // on one spot look like one line: until the drag's direction picks one of
+    // them, no crossover is dragged.
+    const juce::Slider* handleInHand = nullptr;
+    double proportionAtPress = 0.0;
+    std::optional<Crossover> draggedCrossover;
+
     using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
     std::unique_ptr<SliderAttachment> lowCrossoverAttachment, highCrossoverAttachment;
     std::array<std::unique_ptr<SliderAttachment>, numBands> gainAttachments;
+
+    // The host's change gesture on each crossover that the drag or typed frequency
+    // at hand sets, low then high: begun before its first value, ended after its
+    // last. Declared after the attachments, so one still open ends through them.
+    std::array<std::optional<juce::Slider::ScopedDragNotification>, 2> crossoverGestures;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FrequencyResponse)
 };

@@ -56,8 +56,9 @@ float ScrollPad::percentToPixels (double percent) const noexcept
 void ScrollPad::writeEdge (juce::Slider& slider, float edge)
 {
     // A pad without width has no pixels to convert; it keeps the stored window.
+    // The value goes on at once, so that it reaches the host inside its gesture.
     if (getWidth() > 0)
-        slider.setValue ((double) (edge / (float) getWidth() * 100.0f), juce::sendNotificationAsync);
+        slider.setValue ((double) (edge / (float) getWidth() * 100.0f), juce::sendNotificationSync);
 }
 
 void ScrollPad::readWindowFromSliders()
@@ -107,6 +108,8 @@ void ScrollPad::mouseDown (const juce::MouseEvent& event)
     grabLeft = position < leftEdge + grabMargin;
     grabRight = position > rightEdge - grabMargin;
     moving = ! grabLeft && ! grabRight;
+
+    beginGestures (grabLeft || moving, grabRight || moving);
 }
 
 void ScrollPad::mouseDrag (const juce::MouseEvent& event)
@@ -115,9 +118,35 @@ void ScrollPad::mouseDrag (const juce::MouseEvent& event)
     repaint();
 }
 
+void ScrollPad::mouseUp (const juce::MouseEvent&)
+{
+    endGestures();
+}
+
 void ScrollPad::mouseDoubleClick (const juce::MouseEvent&)
 {
+    beginGestures (true, true);
     resetWindow();
+    endGestures();
+}
+
+void ScrollPad::beginGestures (bool onPoint1, bool onPoint2)
+{
+    // Each point's attachment passes its slider's drag on to the host as a gesture.
+    if (onPoint1)
+        point1Gesture.emplace (point1Slider);
+
+    if (onPoint2)
+        point2Gesture.emplace (point2Slider);
+}
+
+void ScrollPad::endGestures()
+{
+    point1Gesture.reset();
+    point2Gesture.reset();
+
+    // The stored ends place the window again.
+    readWindowFromSliders();
     repaint();
 }
 
@@ -220,10 +249,10 @@ void ScrollPad::resetWindow()
 
 void ScrollPad::sliderValueChanged (juce::Slider*)
 {
-    // During a drag the pad's own writes come back here; the window under the
-    // mouse stays as dragged. Otherwise the stored ends (host, restored state,
-    // the pad's writes after release) place the window.
-    if (! isMouseButtonDown())
+    // During the pad's own gestures its writes come back here; the window under
+    // the mouse stays as dragged. Otherwise the stored ends (host, restored state,
+    // the pad's writes when a gesture ends) place the window.
+    if (! point1Gesture.has_value() && ! point2Gesture.has_value())
     {
         readWindowFromSliders();
         repaint();

@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+
 /** The strip along the bottom of the scope: a glowing bar on a track marks the
     time window that the scope channels show. Dragging the bar moves it, dragging
     near an end resizes it, a steep vertical drag narrows (up) or widens (down)
@@ -21,6 +23,7 @@ struct ScrollPad : public juce::Component,
 
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
     void mouseDoubleClick (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -64,6 +67,10 @@ struct ScrollPad : public juce::Component,
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> point2Attachment;
 
 private:
+    // The host's change gesture on each point that the press or double-click at
+    // hand may move. Declared after the attachments, so one still open ends through them.
+    std::optional<juce::Slider::ScopedDragNotification> point1Gesture, point2Gesture;
+
     float percentToPixels (double percent) const noexcept;
     void writeEdge (juce::Slider& slider, float edge);
     void readWindowFromSliders();
@@ -72,6 +79,8 @@ private:
     void dragTo (int x, int y);
     void moveWindowTo (int x, int y);
     void resetWindow();
+    void beginGestures (bool onPoint1, bool onPoint2);
+    void endGestures();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ScrollPad)
 };

@@ -98,8 +98,11 @@ void CustomSlider::labelTextChanged (juce::Label*)
 
         if (! std::isnan (value))
         {
+            // One change gesture for the host, as the slider's own text box makes it,
+            // with the value inside it.
+            const juce::Slider::ScopedDragNotification gesture (slider);
             const auto limited = juce::jlimit (slider.getMinimum(), slider.getMaximum(), value);
-            slider.setValue ((double) (float) limited, juce::sendNotificationAsync);
+            slider.setValue ((double) (float) limited, juce::sendNotificationSync);
         }
     }
 

@@ -101,10 +101,13 @@ TEST_P (BlockPathEquivalence, GivesTheReferenceOutputMetersAndSpectrum)
     // re-align the phases to the host, which the reference does not follow.
     setParameter (ParamKey::multiplierMidBand, 4.0f);
     setParameter (ParamKey::multiplierHighBand, 5.0f);
-    prepare (config.numChannels, config.sampleRate, preparedBlockSize);
+    // The reference takes each block whole, as the processor does every block
+    // up to the length the host announced.
+    const auto announcedBlockSize = juce::jmax (preparedBlockSize, config.blockSize);
+    prepare (config.numChannels, config.sampleRate, announcedBlockSize);
 
     ReferenceBlockPath reference (processor);
-    reference.prepare (config.sampleRate, preparedBlockSize, config.numChannels);
+    reference.prepare (config.sampleRate, announcedBlockSize, config.numChannels);
 
     const auto blocksPerStep = (int) std::ceil (0.06 * config.sampleRate / config.blockSize);
     juce::AudioBuffer<float> buffer (config.numChannels, config.blockSize);

@@ -2,6 +2,7 @@
 #include "editor/displays/FrequencyResponse.h"
 #include "editor/displays/WindowWrapperFrequency.h"
 #include "tests/engine/ProcessorFixture.h"
+#include "tests/support/GestureLog.h"
 #include "tests/support/PaintedWindow.h"
 #include "tests/support/Rendering.h"
 #include "tests/support/XPointer.h"
@@ -737,5 +738,226 @@ TEST_F (FrequencyResponseTest, HoverGoesOutHoweverThePointerLeaves)
 
         for (auto* handle : handles (ui.display))
             EXPECT_TRUE (handle->getBounds().isEmpty()) << c.path;
+    }
+}
+
+TEST_F (FrequencyResponseTest, ALineOrBandTopIsLitAndGrabbedOnlyWhileThePointerIsOnIt)
+{
+    if (! testing_support::PaintedWindow::canOpen())
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+
+    // From a line, a nudge that keeps the pointer on it, then along the strip
+    // that its drag handle spans, over whatever else lies there and beyond.
+    struct Case
+    {
+        CursorParameter cursor;
+        juce::Point<int> nudge, step;
+        int steps;
+    };
+
+    const auto& [low, high, lowGain, midGain, highGain] = cursorParameters;
+    const std::vector<Case> cases {
+        { low, { 0, 1 }, { 10, 0 }, 12 },      // over the high line at 1 kHz, 38 px away
+        { high, { 0, 1 }, { -10, 0 }, 10 },    // over the low line
+        { lowGain, { 0, -1 }, { 0, -11 }, 6 }, // straight up, 67 px
+        { highGain, { 0, 1 }, { 0, 12 }, 5 },  // down into the band
+    };
+
+    for (const auto& c : cases)
+    {
+        audio_plugin::AudioPluginAudioProcessor fresh;
+        DisplayUnderMouse ui (fresh.valueTreeState);
+        auto values = [&] {
+            std::vector<float> all;
+            for (const auto& cursorParameter : cursorParameters)
+                all.push_back (fresh.valueTreeState.getRawParameterValue (paramNames().at (cursorParameter.key))->load());
+            return all;
+        };
+        const auto before = values();
+
+        const auto& marker = ui.cursor (c.cursor.name);
+        const auto bounds = marker.getBounds();
+        const auto onTheLine = isCrossover (marker) ? juce::Point<int> (bounds.getCentreX(), bounds.getY() + bounds.getHeight() / 3)
+                                                    : bounds.getCentre();
+        ui.moveTo (onTheLine);
+        EXPECT_TRUE (marker.isHovered()) << c.cursor.name;
+
+        auto pointer = onTheLine + c.nudge;
+        ui.moveTo (pointer);
+
+        for (int i = 0; i < c.steps; ++i)
+            ui.moveTo (pointer += c.step);
+
+        DisplayUnderMouse::waitForFades();
+
+        for (const auto& cursorParameter : cursorParameters)
+            EXPECT_FALSE (ui.looksLit (ui.cursor (cursorParameter.name))) << c.cursor.name << ": " << cursorParameter.name;
+
+        for (auto* label : { "LOWFREQ", "HIGHFREQ" })
+            EXPECT_EQ (child (ui.display, label).getAlpha(), 0.0f) << c.cursor.name << ": " << label;
+
+        // A drag from there, on along the same way, moves nothing.
+        ui.drag (pointer, c.step * 2);
+        testing_support::pumpMessages (100);
+        EXPECT_EQ (values(), before) << "dragged from " << pointer.toString() << ", off " << c.cursor.name;
+    }
+}
+
+TEST_F (FrequencyResponseTest, WhereTheCrossoversMeetADragLeftTakesTheLowOneAndADragRightTheHighOne)
+{
+    if (! testing_support::PaintedWindow::canOpen())
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+
+    struct Case
+    {
+        float hz;
+        int travel; // a drag that leaves the display would leave its window
+    };
+
+    for (const auto& c : { Case { 20000.0f, -30 }, Case { 20000.0f, 6 }, Case { 20.0f, 30 }, Case { 20.0f, -25 },
+                           Case { 1000.0f, -30 }, Case { 1000.0f, 30 } })
+    {
+        audio_plugin::AudioPluginAudioProcessor fresh;
+        setPlain (fresh, ParamKey::lowMidCrossoverFreq, c.hz);
+        setPlain (fresh, ParamKey::midHighCrossoverFreq, c.hz);
+        DisplayUnderMouse ui (fresh.valueTreeState);
+        auto valueOf = [&] (int key) { return fresh.valueTreeState.getRawParameterValue (paramNames().at (key))->load(); };
+
+        const auto& line = ui.cursor ("HIGH_CURSOR");
+        ui.drag ({ juce::roundToInt (crossoverX (ui.display, c.hz)), line.getY() + line.getHeight() / 3 }, { c.travel, 0 });
+        testing_support::pumpMessages (100);
+
+        const auto [taken, left] = c.travel < 0 ? std::pair (ParamKey::lowMidCrossoverFreq, ParamKey::midHighCrossoverFreq)
+                                                : std::pair (ParamKey::midHighCrossoverFreq, ParamKey::lowMidCrossoverFreq);
+        const auto plot = FrequencyResponse::plotAreaWithin (ui.display.getLocalBounds().toFloat());
+        const auto expectedX = juce::jlimit (plot.getX(), plot.getRight(), crossoverX (ui.display, c.hz) + (float) c.travel);
+        const auto expectedHz = (float) FrequencyResponse::proportionToFrequency ((expectedX - plot.getX()) / plot.getWidth());
+
+        EXPECT_EQ (valueOf (left), c.hz) << c.hz << " Hz, dragged " << c.travel;
+        // The 1 Hz grid, and the handle's step of 0.35 % at both ends of the drag.
+        EXPECT_NEAR (valueOf (taken), expectedHz, 0.5f + 0.007f * expectedHz) << c.hz << " Hz, dragged " << c.travel;
+    }
+}
+
+TEST_F (FrequencyResponseTest, AHiddenCrossoversLabelNeitherShowsNorTakesTyping)
+{
+    if (! testing_support::PaintedWindow::canOpen())
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+
+    struct Message
+    {
+        const char* band;
+        const char* name;
+    };
+    struct Case
+    {
+        std::vector<Message> messages;
+        const char* label;
+        bool hidden;
+    };
+
+    for (const auto& c : { Case { { { "LOW", "MUTE" }, { "MID", "MUTE" } }, "LOWFREQ", true },
+                           Case { { { "HIGH", "SOLO" } }, "LOWFREQ", true },
+                           Case { { { "MID", "MUTE" }, { "HIGH", "MUTE" } }, "HIGHFREQ", true },
+                           Case { { { "LOW", "SOLO" } }, "HIGHFREQ", true },
+                           Case { { { "LOW", "MUTE" } }, "LOWFREQ", false } })
+    {
+        audio_plugin::AudioPluginAudioProcessor fresh;
+        DisplayUnderMouse ui (fresh.valueTreeState);
+        auto valueOf = [&] (int key) { return fresh.valueTreeState.getRawParameterValue (paramNames().at (key))->load(); };
+        juce::String path;
+
+        for (const auto& m : c.messages)
+        {
+            send (ui.display, m.band, m.name, "1");
+            path << m.band << " " << m.name << ", ";
+        }
+
+        auto& label = child (ui.display, c.label);
+        const auto bounds = label.getBounds();
+        ui.moveTo (bounds.getCentre());
+        DisplayUnderMouse::waitForFades();
+
+        // The label's text is white; nothing else in that corner of the plot is.
+        const auto image = ui.display.createComponentSnapshot (bounds, true, 1.0f);
+        auto shown = false;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                shown = shown || image.getPixelAt (x, y).getBrightness() > 0.9f;
+
+        EXPECT_EQ (shown, ! c.hidden) << path << c.label;
+
+        // A double-click opens the label for typing.
+        ui.click (bounds.getCentre());
+        ui.click (bounds.getCentre());
+        testing_support::pumpMessages (100);
+        auto* inner = dynamic_cast<juce::Label*> (label.getChildComponent (0));
+        ASSERT_NE (inner, nullptr);
+        EXPECT_EQ (inner->isBeingEdited(), ! c.hidden) << path << c.label;
+
+        // What was typed there reaches its crossover only while it shows, also
+        // when the label commits it on being hidden.
+        enter (ui.display, c.label, "2k");
+        testing_support::pumpMessages (100);
+        EXPECT_EQ (valueOf (ParamKey::lowMidCrossoverFreq), c.hidden ? 500.0f : 2000.0f) << path << c.label;
+        EXPECT_EQ (valueOf (ParamKey::midHighCrossoverFreq), c.hidden ? 1000.0f : 2000.0f) << path << c.label;
+    }
+}
+
+TEST_F (FrequencyResponseTest, EachDragOrTypedFrequencyIsOneGestureOnEveryParameterItChanges)
+{
+    if (! testing_support::PaintedWindow::canOpen())
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+
+    using Action = std::function<void (DisplayUnderMouse&)>;
+    struct Case
+    {
+        const char* what;
+        float lowHz; // the high crossover is at 1 kHz, 38 px right of 500 Hz
+        Action action;
+        std::map<std::string, std::string> reported;
+    };
+
+    auto alongALine = [] (const char* name, float hz, int travel) {
+        return [=] (DisplayUnderMouse& ui) {
+            const auto& line = ui.cursor (name);
+            ui.drag ({ juce::roundToInt (crossoverX (ui.display, hz)), line.getY() + line.getHeight() / 3 }, { travel, 0 });
+        };
+    };
+    auto upABandTop = [] (const char* name, int travel) {
+        return [=] (DisplayUnderMouse& ui) { ui.drag (ui.cursor (name).getBounds().getCentre(), { 0, -travel }); };
+    };
+    auto typed = [] (const char* label, const char* text) {
+        return [=] (DisplayUnderMouse& ui) { type (ui.display, label, text); };
+    };
+
+    const std::string low = "Low-Mid Crossover Freq", high = "Mid-High Crossover Freq";
+    const std::string midGain = "Mid Output Gain", highGain = "High Output Gain";
+    const std::string gesture = "begin values end", touch = "begin end";
+
+    const std::vector<Case> cases {
+        { "a drag of the low line", 500.0f, alongALine ("LOW_CURSOR", 500.0f, 25), { { low, gesture } } },
+        { "a drag of the low line over the high one", 500.0f, alongALine ("LOW_CURSOR", 500.0f, 60), { { low, gesture }, { high, gesture } } },
+        { "a drag of the high line", 500.0f, alongALine ("HIGH_CURSOR", 1000.0f, -25), { { high, gesture } } },
+        { "a drag left from both lines on one spot", 1000.0f, alongALine ("HIGH_CURSOR", 1000.0f, -30), { { low, gesture } } },
+        { "a drag right from both lines on one spot", 1000.0f, alongALine ("HIGH_CURSOR", 1000.0f, 30), { { high, gesture } } },
+        { "a press on the low line", 500.0f, alongALine ("LOW_CURSOR", 500.0f, 0), { { low, touch } } },
+        { "a drag of a band top", 500.0f, upABandTop ("MID_GAIN_CURSOR", 30), { { midGain, gesture } } },
+        { "a press on a band top", 500.0f, upABandTop ("HIGH_GAIN_CURSOR", 0), { { highGain, touch } } },
+        { "a typed frequency", 500.0f, typed ("HIGHFREQ", "4.5k"), { { high, gesture } } },
+        { "a typed frequency that pushes", 500.0f, typed ("LOWFREQ", "2k"), { { low, gesture }, { high, gesture } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        audio_plugin::AudioPluginAudioProcessor fresh;
+        setPlain (fresh, ParamKey::lowMidCrossoverFreq, c.lowHz);
+        DisplayUnderMouse ui (fresh.valueTreeState);
+
+        testing_support::GestureLog log (fresh);
+        c.action (ui);
+        testing_support::pumpMessages (100);
+
+        EXPECT_EQ (log.byName(), c.reported) << c.what;
     }
 }

@@ -1,4 +1,5 @@
 #include "tests/panel/PanelFixture.h"
+#include "tests/support/GestureLog.h"
 
 #include <cmath>
 #include <functional>
@@ -128,6 +129,35 @@ TEST (GlobalControlsBinding, HostChangeMovesTheControlAndSendsTheStripsMessage)
             ASSERT_EQ (log.entries.size(), 1u);
             EXPECT_EQ (log.entries.front(), expected);
         }
+    }
+}
+
+TEST (GlobalControlsBinding, AValueTypedIntoAStripSliderIsOneGesture)
+{
+    for (const auto& binding : allBindings())
+    {
+        PanelFixture fixture;
+        auto* typedInto = dynamic_cast<CustomSlider*> (binding.control (fixture.panel).getParentComponent());
+
+        // The faders, toggles and menus take no typed value.
+        if (typedInto == nullptr)
+            continue;
+
+        SCOPED_TRACE (paramNames().at (binding.key));
+        testing_support::GestureLog gestures (fixture.processor);
+        const auto& slider = typedInto->slider;
+        const auto typed = slider.getValue() < slider.getMaximum() ? slider.getMaximum() : slider.getMinimum();
+
+        // Typed, then committed by leaving the label.
+        typedInto->valueLabel.showEditor();
+        auto* editor = typedInto->valueLabel.getCurrentTextEditor();
+        ASSERT_NE (editor, nullptr);
+        editor->setText (juce::String (typed), false);
+        typedInto->valueLabel.hideEditor (false);
+        testing_support::pumpMessages (20);
+
+        const std::map<std::string, std::string> reported { { fixture.parameter (binding.key).getName (128).toStdString(), "begin values end" } };
+        EXPECT_EQ (gestures.byName(), reported);
     }
 }
 

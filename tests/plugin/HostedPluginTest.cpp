@@ -1,3 +1,7 @@
+#include "XTestPointer.h"
+#include "tests/support/GestureLog.h"
+#include "tests/window/IgnoredXErrors.h"
+
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -6,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <random>
@@ -129,6 +134,28 @@ private:
     int samplesOff = 0;
     std::minstd_rand random;
 };
+
+/** Runs the host's message loop, which also runs the hosted editor's. */
+void pump (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+/** Pumps until the condition holds or the time is up; returns whether it held. */
+bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > end)
+            return false;
+
+        pump (10);
+    }
+
+    return true;
+}
 
 class HostedPlugin : public testing::Test
 {
@@ -541,4 +568,55 @@ INSTANTIATE_TEST_SUITE_P (Hosts,
                                            StrayingHost { "rounds down to 1/1920 beat", 96.0, 512, 1920.0, 0 },
                                            StrayingHost { "rounds down to 1/1920 beat", 133.0, 16, 1920.0, 0 },
                                            StrayingHost { "a sample off either way", 120.0, 64, 0.0, 1 }));
+
+TEST_F (HostedPlugin, ADragOfACrossoverInTheEditorReachesTheHostAsOneGesture)
+{
+    XTestPointer pointer;
+    if (! pointer.isAvailable())
+        GTEST_SKIP() << "needs an X display with XTEST (run under xvfb-run)";
+
+    const IgnoredXErrors serverWithoutWindowManager;
+    const auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+    const std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditor());
+    ASSERT_NE (editor, nullptr);
+
+    // The host's window, with the plug-in's own window embedded in it.
+    editor->setTopLeftPosition (100, 100);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    ASSERT_TRUE (pumpUntil ([&] { return editor->getWidth() == 750 && editor->getHeight() == 515; }, 10000))
+        << "the plug-in's editor never took its size: " << editor->getBounds().toString();
+    pump (1000); // for the plug-in's window to come up and draw
+
+    // At its fixed size the editor's frequency plot spans x 412 to 737 for 20 Hz to
+    // 20 kHz, and y 53 to 235; the low crossover's line, at 500 Hz, lies at x 563.
+    const auto line = editor->getScreenPosition() + juce::Point<int> (563, 114);
+    testing_support::GestureLog gestures (*plugin);
+
+    for (auto step : { line.translated (-20, 0), line })
+    {
+        pointer.moveTo (step);
+        pump (50);
+    }
+
+    pointer.press();
+    pump (50);
+
+    for (int step = 1; step <= 5; ++step)
+    {
+        pointer.moveTo (line.translated (5 * step, 0));
+        pump (50);
+    }
+
+    pointer.release();
+    pump (200);
+
+    const std::map<std::string, std::string> reported { { "Low-Mid Crossover Freq", "begin values end" } };
+    EXPECT_EQ (gestures.byName(), reported);
+
+    auto* crossover = plugin->getParameters()[1];
+    EXPECT_EQ (crossover->getName (128), "Low-Mid Crossover Freq");
+    EXPECT_EQ (crossover->getText (crossover->getValue(), 128), "851") << "25 px to the right of 500 Hz";
+}
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <mutex>
@@ -289,6 +290,65 @@ TEST_P (AutomatedBlocksRealtime, BlocksWhoseSettingsChangeEveryBlockNeitherAlloc
 INSTANTIATE_TEST_SUITE_P (Settings, AutomatedBlocksRealtime,
                           testing::Values (BlockSetting { 48000.0, 512 }, BlockSetting { 96000.0, 64 },
                                            BlockSetting { 192000.0, 32 }, BlockSetting { 44100.0, 1 }));
+
+//==============================================================================
+TEST (PreparesRealtime, NoBlockOfAnyLengthAllocatesOrLocksAfterAnyPrepare)
+{
+    constexpr auto maxBlock = AudioPluginAudioProcessor::maxBlockSize;
+
+    // One after another, as a host prepares again: proper, out of protocol,
+    // and some that leave the processor unprepared.
+    const struct
+    {
+        double rate;
+        int blockSize;
+    } prepares[] = { { sampleRate, preparedBlockSize },
+                     { sampleRate, 0 },
+                     { 96000.0, 64 },
+                     { sampleRate, -preparedBlockSize },
+                     { std::nan (""), preparedBlockSize },
+                     { sampleRate, INT_MAX },
+                     { 1.0e9, preparedBlockSize },
+                     { 44100.0, 1 } };
+
+    const int lengths[] = { 1, 63, 64, 65, 512, 513, 4 * 512 + 7, maxBlock, maxBlock + 1, 3 * maxBlock + 5 };
+
+    AudioPluginAudioProcessor processor;
+    Transport transport;
+    processor.setPlayHead (&transport);
+    juce::AudioBuffer<float> buffer;
+    juce::MidiBuffer midi;
+    juce::Random random (77);
+    juce::StringArray faults;
+
+    for (const auto& prepare : prepares)
+    {
+        processor.setRateAndBufferSizeDetails (prepare.rate, prepare.blockSize);
+        processor.prepareToPlay (prepare.rate, prepare.blockSize);
+
+        for (const auto length : lengths)
+        {
+            // Every block also brings a new shape to every band, to be built over the blocks to come.
+            for (int band = 0; band < BandLayout::numBands; ++band)
+                setNormalised (processor, BandLayout::oscillatorKey (band, BandLayout::waveshape), random.nextFloat());
+
+            buffer.setSize (2, length);
+
+            for (int channel = 0; channel < 2; ++channel)
+                for (int i = 0; i < length; ++i)
+                    buffer.setSample (channel, i, random.nextFloat() - 0.5f);
+
+            if (const auto fault = faultOfBlock (processor, buffer, midi); fault.isNotEmpty())
+                faults.add (juce::String (prepare.rate) + " Hz, " + juce::String (prepare.blockSize) + ", block of "
+                            + juce::String (length) + ": " + fault);
+
+            ASSERT_TRUE (std::isfinite (buffer.getMagnitude (0, length))) << prepare.rate << " Hz, block of " << length;
+            transport.advance (length);
+        }
+    }
+
+    EXPECT_TRUE (faults.isEmpty()) << faults.joinIntoString ("\n");
+}
 
 //==============================================================================
 /** A state whose every band has a new waveshape, skew, depth and invert. */

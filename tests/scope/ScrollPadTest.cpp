@@ -1,11 +1,13 @@
 #include "ScopeTestSupport.h"
 
 #include "editor/displays/ScrollPad.h"
+#include "tests/support/GestureLog.h"
 #include "tests/support/Rendering.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace scope_testing;
 
@@ -25,6 +27,12 @@ struct ScrollPadTest : public ::testing::Test
     {
         press (fromX, fromY);
         pad.mouseDrag (mouseAt (pad, toX, toY, fromX, fromY));
+    }
+
+    void drag (int fromX, int fromY, int toX, int toY)
+    {
+        pressAndDrag (fromX, fromY, toX, toY);
+        pad.mouseUp (mouseAt (pad, toX, toY, fromX, fromY));
     }
 
     audio_plugin::AudioPluginAudioProcessor processor;
@@ -112,10 +120,11 @@ TEST_F (ScrollPadTest, SteepDragZoomsAroundTheCentreAndAFlatOneMoves)
 
 TEST_F (ScrollPadTest, MovingStopsAtTheTrackEnds)
 {
-    pad.mouseDoubleClick (mouseAt (pad, 183, 12, 183, 12, 2));
+    pad.mouseDoubleClick (mouseAt (pad, 183, 12, 183, 12, 2)); // the default window as stored
     pressAndDrag (200, 12, 1000, 12);
-    EXPECT_FLOAT_EQ (pad.windowWidth, 146.0f);
-    EXPECT_FLOAT_EQ (pad.rightEdge, 357.0f);
+    EXPECT_NEAR (pad.windowWidth, 146.4f, 1.0e-4f);
+    // The window's centre moves in whole pixels, which stops it 0.8 px short of the end.
+    EXPECT_NEAR (pad.rightEdge, 356.2f, 1.0e-4f);
 
     pad.mouseDrag (mouseAt (pad, -1000, 12, 200, 12));
     EXPECT_FLOAT_EQ (pad.leftEdge, 9.0f);
@@ -125,13 +134,12 @@ TEST_F (ScrollPadTest, DoubleClickResetsToTheDefaultWindow)
 {
     pressAndDrag (95, 12, 30, 12);
     pad.mouseDoubleClick (mouseAt (pad, 200, 12, 200, 12, 2));
-    EXPECT_FLOAT_EQ (pad.leftEdge, 110.0f);
-    EXPECT_FLOAT_EQ (pad.rightEdge, 256.0f);
 
-    testing_support::pumpMessages();
+    // Stored as 30 % and 70 % of the pad, where the window then lies.
     EXPECT_FLOAT_EQ (parameterValue (processor, ParamKey::scopePoint1), 30.0f);
     EXPECT_FLOAT_EQ (parameterValue (processor, ParamKey::scopePoint2), 70.0f);
     EXPECT_NEAR (pad.leftEdge, 109.8f, 1.0e-4f);
+    EXPECT_NEAR (pad.rightEdge, 256.2f, 1.0e-4f);
 }
 
 TEST_F (ScrollPadTest, HostChangeMovesTheWindowAndAnnouncesIt)
@@ -169,5 +177,38 @@ TEST_F (ScrollPadTest, WindowIsColouredBetweenItsEdgesWhereverItIsDragged)
                        px > pad.leftEdge && px < pad.rightEdge)
                 << "shift " << shift << " at x " << x;
         }
+    }
+}
+
+TEST_F (ScrollPadTest, EachDragAndDoubleClickIsOneGestureOnEveryPointItMoves)
+{
+    struct Step
+    {
+        const char* what;
+        std::function<void()> action;
+        std::map<std::string, std::string> reported;
+    };
+
+    const std::string point1 = "Scope Point 1", point2 = "Scope Point 2";
+    const std::string gesture = "begin values end", touch = "begin end";
+
+    // One after the other, from the default window between 91.5 and 274.5.
+    const std::vector<Step> steps {
+        { "a drag of the left end", [this] { drag (95, 12, 40, 12); }, { { point1, gesture } } },
+        { "a drag of the right end", [this] { drag (271, 12, 330, 12); }, { { point2, gesture } } },
+        { "a drag of the whole window", [this] { drag (200, 12, 150, 12); }, { { point1, gesture }, { point2, gesture } } },
+        { "a steep drag", [this] { drag (200, 20, 200, 10); }, { { point1, gesture }, { point2, gesture } } },
+        { "a press on the window", [this] { drag (200, 12, 200, 12); }, { { point1, touch }, { point2, touch } } },
+        { "a double-click", [this] { pad.mouseDoubleClick (mouseAt (pad, 200, 12, 200, 12, 2)); }, { { point1, gesture }, { point2, gesture } } },
+    };
+
+    testing_support::GestureLog gestures (processor);
+
+    for (const auto& step : steps)
+    {
+        gestures.clear();
+        step.action();
+        testing_support::pumpMessages();
+        EXPECT_EQ (gestures.byName(), step.reported) << step.what;
     }
 }
