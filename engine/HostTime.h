@@ -12,38 +12,68 @@ namespace audio_plugin
 /** The host's musical time as the block path follows it: what the play head
     says of each block, and how the synced oscillators keep to the beat.
 
-    While the host plays and reports a musical position, every synced band
-    starts each block at the phase that the block's position gives, worked
-    out afresh in double precision. Nothing then adds up over a long song, and
-    loops, locates and tempo changes are followed from the next block; within
-    a block the phase steps on at the tempo. While the transport is stopped,
-    or the host reports no position (the standalone program), synced bands
-    run on at the tempo, and are placed on the position only at a transport
-    start or when a note value changes. Bands that run free are left alone. */
+    While the host plays, the synced bands follow a musical position of their
+    own that runs on at the tempo from block to block, in double precision,
+    and every block lands each band where that position puts it, so that
+    nothing adds up over a long song. Each block that brings a position from
+    the host compares the two. A difference that a host's rounding or jitter
+    explains is left alone, so that it never steps the bands' curves; a
+    somewhat larger one (a slow drift of the host's clock) is taken up
+    gradually, a share each block; a larger one still (a loop, a locate, a
+    tempo change within a block) is taken at once, as are a transport start
+    and a note value change. While the transport is stopped, or the host
+    reports no position (the standalone program), synced bands run on at the
+    tempo. Bands that run free are left alone.
+
+    A tempo the host leaves out, or one no host means (not a positive number,
+    or above maxBpm), counts as missing: synced bands then go at the pace of
+    the host's positions, or at the last tempo known. */
 class HostTime
 {
 public:
     using Oscillators = std::array<WavetableLfo, BandLayout::numBands>;
 
     /** Takes what the play head says of the block about to be processed.
-        Without a play head, or when it says nothing, the last tempo,
-        position and transport state stay. */
+        Without a play head, or when it says nothing, the last tempo and
+        transport state stay, and the block brings no position of its own:
+        synced bands run on. */
     void read (juce::AudioPlayHead* playHead);
 
     /** The tempo in beats per minute, 120 until a host says otherwise. */
     double getBpm() const noexcept { return bpm; }
 
-    /** Re-times the synced oscillators for the host's tempo and places them
-        on its position where the rule above asks. Called once per block,
-        after the oscillators have taken their settings. */
-    void keepOnBeat (Oscillators& oscillators, double sampleRate);
+    /** Re-times the synced oscillators for the host's tempo and keeps them on
+        its position where the rule above asks, for a block of numSamples.
+        Called once per block, after the oscillators have taken their
+        settings. */
+    void keepOnBeat (Oscillators& oscillators, double sampleRate, int numSamples);
 
     /** Places a synced oscillator at the fraction of its cycle that the
         musical position (in quarter notes) gives. */
     static void syncPhaseToHost (WavetableLfo& oscillator, double ppqPosition);
 
+    /** The fastest tempo a host offers; a faster one is no tempo at all. */
+    static constexpr double maxBpm = 1000.0;
+
+    /** Hosts round their positions to as little as a tick of 1/1920 beat,
+        and may report them a sample or two early or late, as may be the
+        position the bands were last placed at. A difference within a tick
+        and jitterSamples is such rounding and is left alone; one within
+        toleratedTicks and jitterSamples is taken up gradually; a larger one
+        is a jump. */
+    static constexpr double ticksPerBeat = 1920.0;
+    static constexpr double jitterSamples = 2.5;
+    static constexpr double toleratedTicks = 3.0;
+
+    /** How soon the bands take up a difference beyond rounding, in beats:
+        each block takes the share of it that its length is of this. */
+    static constexpr double steeringBeats = 1.0 / 8.0;
+
 private:
     bool takeNoteValueChanges (const Oscillators& oscillators);
+    double beatsOf (double numSamples, double sampleRate) const;
+    void followPace (double sampleRate, double tolerance);
+    void steer (WavetableLfo& oscillator, double blockBeats, double tolerance, int numSamples) const;
 
     static constexpr double defaultBpm = 120.0;
 
@@ -52,8 +82,21 @@ private:
     bool isPlaying = false;
     // Whether this block's position came from the host, not from an earlier block.
     bool hasMusicalPosition = false;
+    // Whether this block's play head gave a usable tempo of its own.
+    bool hasTempo = false;
     std::array<float, BandLayout::numBands> previousMultipliers {};
     bool multipliersChanged = true;
     bool wasStopped = true;
+
+    // The position the synced bands follow, as of the block about to be processed.
+    double bandPpq = 0.0;
+
+    // The host's last position while playing, the samples processed since,
+    // and the pace from the position before it to that one.
+    double earlierPpq = 0.0;
+    double samplesSinceEarlierPpq = 0.0;
+    bool hasEarlierPpq = false;
+    double earlierPace = 0.0;
+    bool hasEarlierPace = false;
 };
 } // namespace audio_plugin

@@ -49,7 +49,7 @@ public:
           size (lfo.table.size()),
           length ((float) size),
           offset (lfo.phaseOffset / (float) WavetableLfo::tableDivisor),
-          increment (lfo.increment),
+          increment (lfo.increment + lfo.steering),
           phase (lfo.phase)
     {
     }
@@ -479,7 +479,7 @@ void AudioPluginAudioProcessor::updateParametersForBlock (int numSamples)
     LP2.setCutoffFrequency (f2);
     HP2.setCutoffFrequency (f2);
 
-    hostTime.keepOnBeat (bandLfos, sampleRate);
+    hostTime.keepOnBeat (bandLfos, sampleRate, numSamples);
 }
 
 void AudioPluginAudioProcessor::splitBands (const juce::AudioBuffer<float>& buffer)

@@ -113,6 +113,9 @@ public:
     float tableMin = 2.0f;
     float tableMax = -1.0f;
     float increment = 1.0f;
+    // What the block under way adds to the increment of a synced band, so
+    // that it ends the block where the host's beat puts it; 0 otherwise.
+    float steering = 0.0f;
     float phase = 0.0f;
     float multiplier = 1.0f;
 

@@ -157,7 +157,7 @@ TEST_F (BlockPath, SyncedBandsTakeTheBlocksOwnPosition)
 
     playHead.set (120.0, 0.45, true);
     runSilence (blockSize);
-    EXPECT_NEAR (processor.bandLfos[0].phase, 0.45f * 24000.0f + blockSize, 0.05f) << "playing follows every block";
+    EXPECT_NEAR (processor.bandLfos[0].phase, 0.45f * 24000.0f + blockSize, 0.05f) << "a jump while playing is followed at once";
 }
 
 TEST_F (BlockPath, ATempoChangeRetimesSyncedBandsWithoutRebuildingThem)

@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <optional>
+#include <random>
 
 namespace
 {
 /** A host's transport of the test's own: a tempo, a playing state and a
-    musical position that the test moves as a host would. */
+    musical position that the test moves as a host would. Like some hosts,
+    it may round the position it reports, report it off by a little, or
+    report no tempo or one that is no use. */
 class Transport : public juce::AudioPlayHead
 {
 public:
@@ -17,12 +22,17 @@ public:
             return {};
 
         PositionInfo info;
-        info.setBpm (bpm);
         info.setIsPlaying (playing);
         info.setTimeSignature (TimeSignature { 4, 4 });
 
+        if (reportsTempo)
+            info.setBpm (wrongBpm.value_or (bpm));
+
         if (reportsPpq)
-            info.setPpqPosition (ppq);
+        {
+            const auto reported = ppq + offBeats;
+            info.setPpqPosition (ticksPerBeat > 0.0 ? std::floor (reported * ticksPerBeat) / ticksPerBeat : reported);
+        }
 
         return info;
     }
@@ -35,14 +45,20 @@ public:
     bool playing = true;
     bool reportsPosition = true;
     bool reportsPpq = true;
+
+    // How the report strays from ppq and bpm: rounded down to ticks (none
+    // when 0), moved by offBeats, a tempo other than the one played at.
+    double ticksPerBeat = 0.0;
+    double offBeats = 0.0;
+    bool reportsTempo = true;
+    std::optional<double> wrongBpm;
 };
 
-/** How far a is from b, in cycles, the shorter way round. */
-double cycleDistance (double a, double b)
+/** How far a is ahead of b, in cycles, the shorter way round. */
+double cycleDifference (double a, double b)
 {
-    const auto difference = std::abs (a - b);
-    const auto wrapped = difference - std::floor (difference);
-    return juce::jmin (wrapped, 1.0 - wrapped);
+    const auto difference = a - b;
+    return difference - std::round (difference);
 }
 
 /** The processor as a host drives it through a song: mono, silent audio,
@@ -106,12 +122,15 @@ struct HostSync : testing::Test
         return ppq * processor.bandLfos[(size_t) band].multiplier - relativePhases[band] / 360.0;
     }
 
+    /** How far band is ahead of where the transport puts it, in cycles. */
+    double aheadOfBeat (int band) const { return cycleDifference (cyclePosition (band), cycleAt (band, transport.ppq)); }
+
     /** The largest distance of any band from where the transport puts it. */
     double offBeat() const
     {
         auto worst = 0.0;
         for (int band = 0; band < BandLayout::numBands; ++band)
-            worst = juce::jmax (worst, cycleDistance (cyclePosition (band), cycleAt (band, transport.ppq)));
+            worst = juce::jmax (worst, std::abs (aheadOfBeat (band)));
         return worst;
     }
 
@@ -156,6 +175,71 @@ void PrintTo (const Host& host, std::ostream* stream) { *stream << host.what; }
 
 struct HostSyncWithoutAPlayingPosition : HostSync, testing::WithParamInterface<Host>
 {
+};
+
+/** A host that plays at a steady tempo but reports it as some hosts do. */
+struct StrayingHost
+{
+    const char* what;
+    double bpm;
+    int blockSize;
+    double ticksPerBeat;
+    int samplesOff; // each block's position this many samples early or late, at random
+    bool reportsTempo;
+    std::optional<double> wrongBpm;
+};
+
+void PrintTo (const StrayingHost& host, std::ostream* stream)
+{
+    *stream << host.what << ", " << host.bpm << " BPM, blocks of " << host.blockSize;
+}
+
+/** The low band a full-depth Square, the output its gain curve: a steady
+    level passes the low band only. */
+struct HostSyncWithAStrayingHost : HostSync, testing::WithParamInterface<StrayingHost>
+{
+    static constexpr float level = 0.5f;
+
+    /** Prepares the band, and lets the transport report as the host does. */
+    void prepareSquare()
+    {
+        const auto host = GetParam();
+        prepare (48000.0, host.blockSize, 1); // "1/4 Note"
+        set (ParamKey::waveshapeLowBand, (float) LfoShape::square);
+        set (ParamKey::depthLowBand, 100.0f);
+
+        transport.bpm = host.bpm;
+        transport.ticksPerBeat = host.ticksPerBeat;
+        transport.reportsTempo = host.reportsTempo;
+        transport.wrongBpm = host.wrongBpm;
+    }
+
+    /** Processes a block of the level and returns the largest step between
+        two samples of the output, from the last block's last sample on. */
+    float processLevel()
+    {
+        if (const auto samplesOff = GetParam().samplesOff; samplesOff != 0)
+            transport.offBeats = (random() % 2 == 0 ? samplesOff : -samplesOff) / sampleRate * transport.bpm / 60.0;
+
+        juce::FloatVectorOperations::fill (buffer.getWritePointer (0), level, blockSize);
+        processBlock();
+
+        auto largest = 0.0f;
+
+        for (int i = 0; i < blockSize; ++i)
+        {
+            const auto sample = buffer.getSample (0, i);
+            largest = juce::jmax (largest, std::abs (sample - lastSample));
+            lastSample = sample;
+        }
+
+        return largest;
+    }
+
+    int blocksOf (double seconds) const { return (int) (seconds * sampleRate) / blockSize; }
+
+    float lastSample = 0.0f;
+    std::minstd_rand random;
 };
 } // namespace
 
@@ -239,6 +323,72 @@ TEST_F (HostSync, FollowsTempoChangesWhilePlaying)
     }
 }
 
+TEST_F (HostSync, TakesADifferenceAtOnceOnlyWhereRoundingCannotExplainIt)
+{
+    prepare (48000.0, 512, 1); // "1/4 Note": a tick is 1/1920 cycle
+    constexpr double tick = 1.0 / audio_plugin::HostTime::ticksPerBeat;
+    const auto rounding = tick + audio_plugin::HostTime::jitterSamples / sampleRate * transport.bpm / 60.0;
+
+    const struct
+    {
+        const char* what;
+        double ticks;
+        bool leftAlone, atOnce;
+    } cases[] = {
+        { "half a tick, a host's rounding, is left alone", 0.5, true, false },
+        { "two ticks are taken up gradually", 2.0, false, false },
+        { "four ticks are taken at once", 4.0, false, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        // A locate puts the bands on the beat first.
+        transport.ppq += 0.25;
+        processBlock();
+        ASSERT_LT (offBeat(), onBeat) << c.what;
+
+        transport.ppq += c.ticks * tick;
+        processBlock();
+        const auto afterABlock = aheadOfBeat (0);
+
+        for (int block = 0; block < 94; ++block) // two beats
+            processBlock();
+
+        const auto afterTwoBeats = aheadOfBeat (0);
+
+        if (c.leftAlone)
+        {
+            EXPECT_NEAR (afterABlock, -c.ticks * tick, 1.0e-6) << c.what;
+            EXPECT_NEAR (afterTwoBeats, -c.ticks * tick, 1.0e-6) << c.what;
+        }
+        else if (c.atOnce)
+        {
+            EXPECT_NEAR (afterABlock, 0.0, 1.0e-6) << c.what;
+        }
+        else
+        {
+            EXPECT_GT (afterABlock, -c.ticks * tick) << c.what << ": some in the first block";
+            EXPECT_LT (afterABlock, -0.5 * c.ticks * tick) << c.what << ": not the most of it";
+            EXPECT_LE (std::abs (afterTwoBeats), rounding) << c.what << ": all but rounding within two beats";
+        }
+    }
+}
+
+TEST_F (HostSync, PlacesABandOnTheBeatOnceItsSyncTurnsOn)
+{
+    prepare (48000.0, 512, 1);
+    set (ParamKey::syncToHostLowBand, 0.0f);
+
+    for (int block = 0; block < 100; ++block)
+        processBlock();
+
+    ASSERT_GT (offBeat(), 0.01) << "the free band has left the beat";
+
+    set (ParamKey::syncToHostLowBand, 1.0f);
+    processBlock();
+    EXPECT_LT (offBeat(), onBeat);
+}
+
 TEST_P (HostSyncWithoutAPlayingPosition, RunsFreeAtTheTempo)
 {
     const auto host = GetParam();
@@ -271,3 +421,92 @@ INSTANTIATE_TEST_SUITE_P (Hosts,
                           testing::Values (Host { "stopped at a position", false, true, true },
                                            Host { "no position at all after playing", true, false, false },
                                            Host { "playing with a tempo but no musical position", true, true, false }));
+
+TEST_P (HostSyncWithAStrayingHost, KeepsTheBeatWithoutSteps)
+{
+    prepareSquare();
+
+    // A second in which the gains settle and the bands find the tempo: 120
+    // BPM until a host without one has moved on a few blocks.
+    for (int block = 0; block < blocksOf (1.0); ++block)
+        processLevel();
+
+    auto syncedStep = 0.0f;
+    auto worstOffBeat = 0.0;
+
+    for (int block = 0; block < blocksOf (600.0); ++block)
+    {
+        syncedStep = juce::jmax (syncedStep, processLevel());
+        worstOffBeat = juce::jmax (worstOffBeat, offBeat());
+    }
+
+    EXPECT_LT (worstOffBeat, 0.01) << "over 10 minutes";
+    RecordProperty ("worstOffBeatInCycles", juce::String (worstOffBeat, 6).toStdString());
+
+    // Every pass of a loop finds each band where the first pass found it:
+    // how far ahead of the beat they are spreads over no more than that.
+    constexpr double loopLength = 3.5;
+    const auto loopStart = std::ceil (transport.ppq);
+    transport.ppq = loopStart;
+    std::array<double, BandLayout::numBands> lowest, highest;
+    lowest.fill (1.0);
+    highest.fill (-1.0);
+
+    for (int passes = 0; passes < 8;)
+    {
+        if (transport.ppq >= loopStart + loopLength)
+        {
+            transport.ppq -= loopLength;
+            ++passes;
+        }
+
+        processLevel();
+
+        for (size_t band = 0; band < lowest.size(); ++band)
+        {
+            lowest[band] = juce::jmin (lowest[band], aheadOfBeat ((int) band));
+            highest[band] = juce::jmax (highest[band], aheadOfBeat ((int) band));
+        }
+    }
+
+    for (size_t band = 0; band < lowest.size(); ++band)
+        EXPECT_LT (highest[band] - lowest[band], 1.0e-3) << "band " << band << " over the loop's passes";
+
+    // A locate is followed from the block after it, and steadily afterwards,
+    // whether a host's position moves far or hardly at all.
+    for (const auto locate : { 0.05, 0.3, -100.7, 1000.125 })
+    {
+        transport.ppq += locate;
+
+        for (int block = 0; block < 20; ++block)
+        {
+            processLevel();
+            ASSERT_LT (offBeat(), 0.01) << "block " << block << " after a locate by " << locate;
+        }
+    }
+
+    // The same band running on at the tempo while the transport is stopped,
+    // as a free band runs.
+    transport.playing = false;
+    transport.reportsTempo = true;
+    transport.wrongBpm.reset();
+    auto freeStep = 0.0f;
+
+    for (int block = 0; block < blocksOf (60.0); ++block)
+        freeStep = juce::jmax (freeStep, processLevel());
+
+    EXPECT_LE (syncedStep, 1.5f * freeStep);
+    RecordProperty ("stepAgainstFree", juce::String (syncedStep / freeStep, 3).toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P (Hosts,
+                          HostSyncWithAStrayingHost,
+                          testing::Values (StrayingHost { "rounds down to 1/1920 beat", 96.0, 16, 1920.0, 0, true, {} },
+                                           StrayingHost { "rounds down to 1/1920 beat", 96.0, 512, 1920.0, 0, true, {} },
+                                           StrayingHost { "rounds down to 1/1920 beat", 133.0, 16, 1920.0, 0, true, {} },
+                                           StrayingHost { "rounds down to 1/1920 beat", 133.0, 512, 1920.0, 0, true, {} },
+                                           StrayingHost { "a sample off either way", 120.0, 64, 0.0, 1, true, {} },
+                                           StrayingHost { "no tempo", 90.0, 512, 0.0, 0, false, {} },
+                                           StrayingHost { "tempo 0", 90.0, 512, 0.0, 0, true, 0.0 },
+                                           StrayingHost { "tempo NaN", 90.0, 512, 0.0, 0, true, std::numeric_limits<double>::quiet_NaN() },
+                                           StrayingHost { "tempo 1e9", 90.0, 512, 0.0, 0, true, 1.0e9 }));

@@ -13,6 +13,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <random>
 
 namespace
 {
@@ -93,6 +94,45 @@ public:
     }
 
     juce::int64 sample = loopStart;
+};
+
+/** A host's transport that plays at a steady tempo from the first beat and
+    reports each block's position as some hosts do: rounded down to ticks,
+    or a sample early or late at random. Stopped, it stays at the start. */
+class StrayingTransport : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        const auto reported = ((double) sample + samplesOff) / sampleRate * bpm / 60.0;
+
+        PositionInfo position;
+        position.setBpm (bpm);
+        position.setIsPlaying (playing);
+        position.setPpqPosition (ticksPerBeat > 0.0 ? std::floor (reported * ticksPerBeat) / ticksPerBeat : reported);
+        return position;
+    }
+
+    void advance (int numSamples)
+    {
+        if (! playing)
+            return;
+
+        sample += numSamples;
+
+        if (jitter != 0)
+            samplesOff = random() % 2 == 0 ? jitter : -jitter;
+    }
+
+    double bpm = 120.0;
+    double ticksPerBeat = 0.0;
+    int jitter = 0;
+    bool playing = false;
+
+private:
+    juce::int64 sample = 0;
+    int samplesOff = 0;
+    std::minstd_rand random;
 };
 
 /** Runs the host's message loop, which also runs the hosted editor's. */
@@ -443,6 +483,91 @@ TEST_F (HostedPlugin, ASyncedBandPlaysEveryPassOfAHostLoopAlike)
 
     plugin->releaseResources();
 }
+
+struct StrayingHost
+{
+    const char* what;
+    double bpm;
+    int blockSize;
+    double ticksPerBeat;
+    int jitter;
+};
+
+void PrintTo (const StrayingHost& host, std::ostream* stream)
+{
+    *stream << host.what << ", " << host.bpm << " BPM, blocks of " << host.blockSize;
+}
+
+struct HostedPluginWithAStrayingHost : HostedPlugin, testing::WithParamInterface<StrayingHost>
+{
+};
+
+TEST_P (HostedPluginWithAStrayingHost, PlaysASyncedSquareWithoutSteps)
+{
+    const auto host = GetParam();
+    const auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+
+    // A steady level, which only the low band passes: the output is its gain
+    // curve, a full-depth Square at "1/4 Note".
+    set (*plugin, "Waveshape Low Band", 2.0f / 6.0f);
+    set (*plugin, "Depth Low Band", 1.0f);
+
+    StrayingTransport transport;
+    transport.bpm = host.bpm;
+    transport.ticksPerBeat = host.ticksPerBeat;
+    transport.jitter = host.jitter;
+    plugin->setPlayHead (&transport);
+    plugin->prepareToPlay (sampleRate, host.blockSize);
+
+    juce::AudioBuffer<float> block (2, host.blockSize);
+    juce::MidiBuffer midi;
+    auto lastSample = 0.0f;
+
+    // The largest step between two samples over so many seconds.
+    auto largestStep = [&] (double seconds) {
+        auto largest = 0.0f;
+
+        for (int b = 0; b < (int) (seconds * sampleRate) / host.blockSize; ++b)
+        {
+            for (int channel = 0; channel < block.getNumChannels(); ++channel)
+                juce::FloatVectorOperations::fill (block.getWritePointer (channel), 0.5f, host.blockSize);
+
+            plugin->processBlock (block, midi);
+            transport.advance (host.blockSize);
+
+            for (int i = 0; i < host.blockSize; ++i)
+            {
+                largest = juce::jmax (largest, std::abs (block.getSample (0, i) - lastSample));
+                lastSample = block.getSample (0, i);
+            }
+        }
+
+        return largest;
+    };
+
+    // Stopped, the synced band runs on at the tempo as a free band does.
+    largestStep (1.0); // the gains fade in
+    const auto freeStep = largestStep (20.0);
+
+    // The transport starts: the band jumps to the host's position at once.
+    transport.playing = true;
+    largestStep (0.1);
+    const auto syncedStep = largestStep (20.0);
+
+    EXPECT_GT (freeStep, 0.0f);
+    EXPECT_LE (syncedStep, 1.5f * freeStep);
+    RecordProperty ("stepAgainstFree", juce::String (syncedStep / freeStep, 3).toStdString());
+
+    plugin->releaseResources();
+}
+
+INSTANTIATE_TEST_SUITE_P (Hosts,
+                          HostedPluginWithAStrayingHost,
+                          testing::Values (StrayingHost { "rounds down to 1/1920 beat", 96.0, 16, 1920.0, 0 },
+                                           StrayingHost { "rounds down to 1/1920 beat", 96.0, 512, 1920.0, 0 },
+                                           StrayingHost { "rounds down to 1/1920 beat", 133.0, 16, 1920.0, 0 },
+                                           StrayingHost { "a sample off either way", 120.0, 64, 0.0, 1 }));
 
 TEST_F (HostedPlugin, ADragOfACrossoverInTheEditorReachesTheHostAsOneGesture)
 {
