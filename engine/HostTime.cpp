@@ -77,33 +77,29 @@ void HostTime::keepOnBeat (Oscillators& oscillators, double sampleRate, int numS
     const auto transportStarted = isPlaying && wasStopped;
     wasStopped = ! isPlaying;
 
+    // Only a band steered in this block runs off its own pace.
+    for (auto& oscillator : oscillators)
+        oscillator.steering = 0.0f;
+
     if (noteValueChanged || transportStarted || jumped)
     {
         bandPpq = ppqPosition;
 
         for (auto& oscillator : oscillators)
-        {
-            oscillator.steering = 0.0f;
             syncPhaseToHost (oscillator, bandPpq);
-        }
     }
-    else
+    else if (following)
     {
         const auto blockBeats = beatsOf (numSamples, sampleRate);
 
         // The bands take their share of a difference beyond the host's
         // rounding in this block; their pace changes by the difference over
         // steeringBeats at most.
-        if (following && ! (std::abs (difference) <= rounding))
+        if (! (std::abs (difference) <= rounding))
             bandPpq += juce::jmin (1.0, blockBeats / steeringBeats) * difference;
 
         for (auto& oscillator : oscillators)
-        {
-            oscillator.steering = 0.0f;
-
-            if (following)
-                steer (oscillator, blockBeats, tolerance, numSamples);
-        }
+            steer (oscillator, blockBeats, tolerance, numSamples);
     }
 
     if (isPlaying)

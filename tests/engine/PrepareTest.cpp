@@ -20,12 +20,6 @@ void hostPrepare (Processor& processor, double rate, int maxBlock)
     processor.prepareToPlay (rate, maxBlock);
 }
 
-void setParameter (Processor& processor, int key, float plainValue)
-{
-    auto* parameter = processor.valueTreeState.getParameter (paramNames().at (key));
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
-}
-
 /** Every band modulating with its own shape, the low band free at 7 Hz. */
 void setModulatingBands (Processor& processor)
 {

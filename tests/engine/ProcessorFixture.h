@@ -21,6 +21,13 @@ struct TestPlayHead : juce::AudioPlayHead
     juce::Optional<PositionInfo> position;
 };
 
+/** Sets a parameter by key to a value in its own units, as a host would. */
+inline void setParameter (audio_plugin::AudioPluginAudioProcessor& processor, int key, float plainValue)
+{
+    auto* parameter = processor.valueTreeState.getParameter (paramNames().at (key));
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+}
+
 /** A processor prepared like a host prepares it, with helpers to set
     parameters by key and to run blocks of a given signal. */
 struct ProcessorFixture : testing::Test
@@ -44,11 +51,7 @@ struct ProcessorFixture : testing::Test
         processor.prepareToPlay (rate, maxBlock);
     }
 
-    void setParameter (int key, float plainValue)
-    {
-        auto* parameter = processor.valueTreeState.getParameter (paramNames().at (key));
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
-    }
+    void setParameter (int key, float plainValue) { ::setParameter (processor, key, plainValue); }
 
     float parameterValue (int key) const
     {
