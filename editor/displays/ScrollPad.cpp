@@ -217,18 +217,17 @@ void ScrollPad::moveWindowTo (int x, int y)
 
     // The window follows the mouse with the offset it had at the press.
     const auto grabOffset = (int) (downX - (float) (int) ((leftAtDown + rightAtDown) * 0.5f));
-    windowCentreX = x - grabOffset;
+    auto centre = (float) (x - grabOffset);
 
+    // At a track end the window lies exactly on it; its centre, which moves in
+    // whole pixels elsewhere, may then fall between pixels.
     const auto halfWidth = windowWidth * 0.5f;
+    centre = juce::jmax (centre, (float) leftLimitInt + halfWidth);
+    centre = juce::jmin (centre, (float) (width - leftLimitInt) - halfWidth);
 
-    if ((float) leftLimitInt + halfWidth > (float) windowCentreX)
-        windowCentreX = (int) ((float) leftLimitInt + halfWidth);
-
-    if ((float) windowCentreX > (float) (width - leftLimitInt) - halfWidth)
-        windowCentreX = (int) ((float) (width - leftLimitInt) - halfWidth);
-
-    leftEdge = (float) windowCentreX - halfWidth;
-    rightEdge = (float) windowCentreX + halfWidth;
+    windowCentreX = (int) centre;
+    leftEdge = centre - halfWidth;
+    rightEdge = centre + halfWidth;
     writeEdge (point1Slider, leftEdge);
     writeEdge (point2Slider, rightEdge);
 

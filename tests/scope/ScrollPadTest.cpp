@@ -120,14 +120,21 @@ TEST_F (ScrollPadTest, SteepDragZoomsAroundTheCentreAndAFlatOneMoves)
 
 TEST_F (ScrollPadTest, MovingStopsAtTheTrackEnds)
 {
-    pad.mouseDoubleClick (mouseAt (pad, 183, 12, 183, 12, 2)); // the default window as stored
-    pressAndDrag (200, 12, 1000, 12);
-    EXPECT_NEAR (pad.windowWidth, 146.4f, 1.0e-4f);
-    // The window's centre moves in whole pixels, which stops it 0.8 px short of the end.
-    EXPECT_NEAR (pad.rightEdge, 356.2f, 1.0e-4f);
+    struct Case
+    {
+        int toX;
+        float left, right; // a moved window stops on whole pixels, 9 px inside the pad
+    };
 
-    pad.mouseDrag (mouseAt (pad, -1000, 12, 200, 12));
-    EXPECT_FLOAT_EQ (pad.leftEdge, 9.0f);
+    for (const auto& c : { Case { 1000, 210.6f, 357.0f }, Case { -1000, 9.0f, 155.4f } })
+    {
+        // The default window as stored, 146.4 px wide: its centre lies between pixels.
+        pad.mouseDoubleClick (mouseAt (pad, 183, 12, 183, 12, 2));
+        pressAndDrag (200, 12, c.toX, 12);
+        EXPECT_NEAR (pad.leftEdge, c.left, 1.0e-4f) << "to " << c.toX;
+        EXPECT_NEAR (pad.rightEdge, c.right, 1.0e-4f) << "to " << c.toX;
+        EXPECT_NEAR (pad.windowWidth, 146.4f, 1.0e-4f) << "to " << c.toX;
+    }
 }
 
 TEST_F (ScrollPadTest, DoubleClickResetsToTheDefaultWindow)
