@@ -134,6 +134,8 @@ TEST (GlobalControlsBinding, HostChangeMovesTheControlAndSendsTheStripsMessage)
 
 TEST (GlobalControlsBinding, AValueTypedIntoAStripSliderIsOneGesture)
 {
+    int slidersTypedInto = 0;
+
     for (const auto& binding : allBindings())
     {
         PanelFixture fixture;
@@ -142,6 +144,8 @@ TEST (GlobalControlsBinding, AValueTypedIntoAStripSliderIsOneGesture)
         // The faders, toggles and menus take no typed value.
         if (typedInto == nullptr)
             continue;
+
+        ++slidersTypedInto;
 
         SCOPED_TRACE (paramNames().at (binding.key));
         testing_support::GestureLog gestures (fixture.processor);
@@ -159,6 +163,9 @@ TEST (GlobalControlsBinding, AValueTypedIntoAStripSliderIsOneGesture)
         const std::map<std::string, std::string> reported { { fixture.parameter (binding.key).getName (128).toStdString(), "begin values end" } };
         EXPECT_EQ (gestures.byName(), reported);
     }
+
+    // Each strip's gain, rate, phase, depth and skew.
+    EXPECT_EQ (slidersTypedInto, 5 * BandLayout::numBands);
 }
 
 TEST (GlobalControlsBinding, SavedStateWithSoloAndMuteComesUpMutedNotSoloed)
