@@ -110,9 +110,20 @@ void FreqLabel::mouseExit (const juce::MouseEvent&)
 
 void FreqLabel::timerCallback()
 {
-    fade.step (hovered || focusedByCursor);
-    fadeAlpha = fade.getAlpha();
+    // A label being typed into stays in full sight wherever the pointer goes: it
+    // takes the keys until the edit ends.
+    const auto editing = label.isBeingEdited();
+    fade.step (hovered || focusedByCursor || editing);
+    fadeAlpha = editing ? 1.0f : fade.getAlpha();
     setAlpha (fadeAlpha);
+}
+
+void FreqLabel::visibilityChanged()
+{
+    // A hidden label's edit ends as a click elsewhere ends it, also when the
+    // editor never had the keyboard focus to lose.
+    if (! isVisible())
+        label.hideEditor (false);
 }
 
 void FreqLabel::paint (juce::Graphics& g)

@@ -39,6 +39,7 @@ struct FreqLabel : public juce::Component,
     void mouseExit (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
     void resized() override;
+    void visibilityChanged() override;
     void actionListenerCallback (const juce::String& message) override;
 
 private:

@@ -62,3 +62,20 @@ TEST (FreqLabel, ShowsHertzBelowAKilohertzAndRoundedKilohertzAbove)
         EXPECT_EQ (FreqLabel::formatFrequency (c.hz), c.text) << c.hz;
     }
 }
+
+TEST (FreqLabel, HidingItEndsAnEditThatHasNoKeyboardFocusToLose)
+{
+    // Off screen, as in a host window without the keyboard, the editor opens
+    // without the focus whose loss would end it.
+    FreqLabel label;
+    label.setVisible (true);
+    auto* inner = dynamic_cast<juce::Label*> (label.getChildComponent (0));
+    ASSERT_NE (inner, nullptr);
+
+    inner->showEditor();
+    ASSERT_TRUE (inner->isBeingEdited());
+    ASSERT_FALSE (inner->getCurrentTextEditor()->hasKeyboardFocus (false));
+
+    label.setVisible (false);
+    EXPECT_FALSE (inner->isBeingEdited());
+}

@@ -839,6 +839,64 @@ TEST_F (FrequencyResponseTest, WhereTheCrossoversMeetADragLeftTakesTheLowOneAndA
     }
 }
 
+TEST_F (FrequencyResponseTest, ALabelBeingTypedIntoStaysInSightUntilTheEditEnds)
+{
+    if (! testing_support::PaintedWindow::canOpen())
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+
+    using End = std::function<void (DisplayUnderMouse&, juce::TextEditor&)>;
+    struct Case
+    {
+        const char* how;
+        End end;
+        float low; // after "300" was typed
+    };
+
+    const std::vector<Case> cases {
+        { "Enter", [] (auto&, auto& editor) { editor.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)); }, 300.0f },
+        { "Escape", [] (auto&, auto& editor) { editor.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); }, 500.0f },
+        { "hiding the crossover, then showing it again",
+          [] (auto& ui, auto&) {
+        send (ui.display, "LOW", "MUTE", "1");
+        send (ui.display, "MID", "MUTE", "1");
+        testing_support::pumpMessages (100);
+        send (ui.display, "LOW", "MUTE", "0");
+         },
+          500.0f },
+        };
+
+    for (const auto& c : cases)
+    {
+        audio_plugin::AudioPluginAudioProcessor fresh;
+        DisplayUnderMouse ui (fresh.valueTreeState);
+        auto& label = child (ui.display, "LOWFREQ");
+        auto* inner = dynamic_cast<juce::Label*> (label.getChildComponent (0));
+        ASSERT_NE (inner, nullptr);
+
+        // Opened by a double-click, typed into, and the pointer gone far off.
+        ui.click (label.getBounds().getCentre());
+        ui.click (label.getBounds().getCentre());
+        testing_support::pumpMessages (100);
+        auto* editor = inner->getCurrentTextEditor();
+        ASSERT_NE (editor, nullptr) << c.how;
+        editor->setText ("300");
+        ui.moveTo ({ displayWidth - 40, displayHeight - 40 });
+        DisplayUnderMouse::waitForFades();
+
+        EXPECT_TRUE (inner->isBeingEdited()) << c.how;
+        EXPECT_EQ (label.getAlpha(), 1.0f) << c.how;
+
+        c.end (ui, *editor);
+        testing_support::pumpMessages (100);
+        DisplayUnderMouse::waitForFades();
+
+        EXPECT_FALSE (inner->isBeingEdited()) << c.how;
+        EXPECT_TRUE (label.isVisible()) << c.how;
+        EXPECT_EQ (label.getAlpha(), 0.0f) << c.how;
+        EXPECT_EQ (fresh.valueTreeState.getRawParameterValue (paramNames().at (ParamKey::lowMidCrossoverFreq))->load(), c.low) << c.how;
+    }
+}
+
 TEST_F (FrequencyResponseTest, AHiddenCrossoversLabelNeitherShowsNorTakesTyping)
 {
     if (! testing_support::PaintedWindow::canOpen())
