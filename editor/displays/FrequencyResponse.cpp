@@ -25,6 +25,9 @@ constexpr int crossoverCursorWidth = 10;
 constexpr int gainCursorHeight = 10;
 constexpr float gainCursorShare = 0.75f;
 constexpr int handleThickness = 5;
+// How far, in pixels along the axis, a drag from two lines' zones at once goes
+// before it picks one: more than a hand's wobble, less than a deliberate move.
+constexpr double pickingTravel = 2.5;
 
 constexpr int labelTop = 3;
 constexpr int labelMargin = 5;
@@ -224,10 +227,12 @@ void FrequencyResponse::sliderDragStarted (juce::Slider* slider)
 
     handleInHand = slider;
     proportionAtPress = slider->getValue();
+    crossoversAtPress = { lowPositionSlider.getValue(), highPositionSlider.getValue() };
 
-    // Crossovers on one spot can only be pulled apart by moving the low one left
-    // or the high one right, whichever handle lies in front.
-    if (lowCrossoverSlider.getValue() == highCrossoverSlider.getValue())
+    // Where the pointer is over both lines' zones, on one spot or close together,
+    // the press cannot tell which line is meant, whichever handle lies in front:
+    // the drag's first clear movement picks, left the low one, right the high one.
+    if (lowCursor.isHovered() && highCursor.isHovered())
     {
         draggedCrossover.reset();
         return;
@@ -253,22 +258,26 @@ void FrequencyResponse::sliderDragEnded (juce::Slider* slider)
 void FrequencyResponse::dragCrossover (const juce::Slider& handle)
 {
     const auto proportion = handle.getValue();
-    auto which = &handle == &lowPositionSlider ? Crossover::low : Crossover::high;
 
-    if (&handle == handleInHand)
+    if (&handle != handleInHand)
     {
-        if (! draggedCrossover.has_value())
-        {
-            if (proportion == proportionAtPress)
-                return;
-
-            draggedCrossover = proportion < proportionAtPress ? Crossover::low : Crossover::high;
-        }
-
-        which = *draggedCrossover;
+        moveCrossover (&handle == &lowPositionSlider ? Crossover::low : Crossover::high, proportionToFrequency (proportion));
+        return;
     }
 
-    moveCrossover (which, proportionToFrequency (proportion));
+    const auto travel = proportion - proportionAtPress;
+
+    if (! draggedCrossover.has_value())
+    {
+        // A wobble of a pixel or two, or a move straight up or down, picks nothing yet.
+        if (std::abs (travel) * (double) plotArea.getWidth() < pickingTravel)
+            return;
+
+        draggedCrossover = travel < 0.0 ? Crossover::low : Crossover::high;
+    }
+
+    // The picked line moves by the pointer's travel from where it was at the press.
+    moveCrossover (*draggedCrossover, proportionToFrequency (crossoversAtPress[(size_t) *draggedCrossover] + travel));
 }
 
 void FrequencyResponse::moveCrossover (Crossover which, double hz)

@@ -119,11 +119,12 @@ private:
     juce::Slider lowPositionSlider, highPositionSlider;
     std::array<juce::Slider, numBands> gainSliders;
 
-    // The position handle being dragged and where it was grabbed. Two crossovers
-    // on one spot look like one line: until the drag's direction picks one of
-    // them, no crossover is dragged.
+    // The position handle being dragged, where it was grabbed, and where each
+    // crossover was then (low, high). A press over two lines' zones cannot tell
+    // them apart: until the drag's direction picks one, no crossover is dragged.
     const juce::Slider* handleInHand = nullptr;
     double proportionAtPress = 0.0;
+    std::array<double, 2> crossoversAtPress {};
     std::optional<Crossover> draggedCrossover;
 
     using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;

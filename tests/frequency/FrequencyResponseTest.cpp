@@ -507,16 +507,26 @@ struct DisplayUnderMouse
         mouse.release();
     }
 
+    void press (juce::Point<int> inDisplay)
+    {
+        moveTo (inDisplay);
+        mouse.press();
+    }
+
+    void release() { mouse.release(); }
+
+    /** Moves the pointer from one point to another in a few steps, as a hand moves. */
+    void moveInSteps (juce::Point<int> from, juce::Point<int> to)
+    {
+        for (int step = 1; step <= 4; ++step)
+            moveTo (from + (to - from) * step / 4);
+    }
+
     void drag (juce::Point<int> from, juce::Point<int> travel)
     {
-        moveTo (from);
-        mouse.press();
-
-        // In a few steps, as a hand moves.
-        for (int step = 1; step <= 4; ++step)
-            moveTo (from + travel * step / 4);
-
-        mouse.release();
+        press (from);
+        moveInSteps (from, from + travel);
+        release();
     }
 
     /** Lets the hover fades run their full course. */
@@ -541,6 +551,20 @@ struct DisplayUnderMouse
     testing_support::PaintedWindow window { backdrop };
     testing_support::XPointer mouse { window };
 };
+
+/** A point over both the named cursors' zones: in the middle of where they
+    overlap, and for two lines a third of the way down, clear of the band tops. */
+juce::Point<int> overBoth (DisplayUnderMouse& ui, const char* first, const char* second)
+{
+    const auto& a = ui.cursor (first);
+    const auto& b = ui.cursor (second);
+    const auto overlap = a.getBounds().getIntersection (b.getBounds());
+    const auto bothLines = isCrossover (a) && isCrossover (b);
+    const juce::Point<int> point { overlap.getCentreX(), bothLines ? overlap.getY() + overlap.getHeight() / 3 : overlap.getCentreY() };
+
+    EXPECT_TRUE (a.getBounds().contains (point) && b.getBounds().contains (point)) << first << " and " << second << " do not overlap";
+    return point;
+}
 
 /** Where the display's gain scale puts a level, as it draws the band tops. */
 float gainY (FrequencyResponse& display, float db)
@@ -803,39 +827,67 @@ TEST_F (FrequencyResponseTest, ALineOrBandTopIsLitAndGrabbedOnlyWhileThePointerI
     }
 }
 
-TEST_F (FrequencyResponseTest, WhereTheCrossoversMeetADragLeftTakesTheLowOneAndADragRightTheHighOne)
+TEST_F (FrequencyResponseTest, OverTwoLinesTheFirstClearMoveLeftTakesTheLowOneAndRightTheHighOne)
 {
     if (! testing_support::PaintedWindow::canOpen())
         GTEST_SKIP() << "needs an X display (run under xvfb-run)";
 
     struct Case
     {
-        float hz;
-        int travel; // a drag that leaves the display would leave its window
+        float low, high;
+        std::vector<juce::Point<int>> wobble; // after the press, before the drag
+        int travel;                           // a drag that leaves the display would leave its window
     };
 
-    for (const auto& c : { Case { 20000.0f, -30 }, Case { 20000.0f, 6 }, Case { 20.0f, 30 }, Case { 20.0f, -25 },
-                           Case { 1000.0f, -30 }, Case { 1000.0f, 30 } })
+    // 1 kHz and 1.1 kHz lie 5 px apart: their zones overlap for about 5 px.
+    const std::vector<Case> cases {
+        { 20000.0f, 20000.0f, {}, -30 },
+        { 20000.0f, 20000.0f, {}, 6 },
+        { 20.0f, 20.0f, {}, 30 },
+        { 20.0f, 20.0f, {}, -25 },
+        { 1000.0f, 1000.0f, {}, -30 },
+        { 1000.0f, 1000.0f, {}, 30 },
+        { 1000.0f, 1100.0f, {}, -30 },
+        { 1000.0f, 1100.0f, {}, 30 },
+        { 1000.0f, 1000.0f, { { -1, 0 } }, 30 },
+        { 1000.0f, 1000.0f, { { 1, 0 }, { 2, 0 } }, -30 },
+        { 1000.0f, 1100.0f, { { -2, 0 } }, 30 },
+        { 1000.0f, 1100.0f, { { 0, 4 }, { 1, -3 } }, -30 },
+    };
+
+    for (const auto& c : cases)
     {
         audio_plugin::AudioPluginAudioProcessor fresh;
-        setPlain (fresh, ParamKey::lowMidCrossoverFreq, c.hz);
-        setPlain (fresh, ParamKey::midHighCrossoverFreq, c.hz);
+        setPlain (fresh, ParamKey::lowMidCrossoverFreq, c.low);
+        setPlain (fresh, ParamKey::midHighCrossoverFreq, c.high);
         DisplayUnderMouse ui (fresh.valueTreeState);
         auto valueOf = [&] (int key) { return fresh.valueTreeState.getRawParameterValue (paramNames().at (key))->load(); };
 
-        const auto& line = ui.cursor ("HIGH_CURSOR");
-        ui.drag ({ juce::roundToInt (crossoverX (ui.display, c.hz)), line.getY() + line.getHeight() / 3 }, { c.travel, 0 });
+        juce::String path;
+        path << c.low << " / " << c.high << " Hz, wobbled " << (int) c.wobble.size() << " times, dragged " << c.travel;
+
+        const auto from = overBoth (ui, "LOW_CURSOR", "HIGH_CURSOR");
+        ui.press (from);
+
+        for (auto step : c.wobble)
+            ui.moveTo (from + step);
+
+        ui.moveInSteps (c.wobble.empty() ? from : from + c.wobble.back(), from + juce::Point<int> (c.travel, 0));
+        ui.release();
         testing_support::pumpMessages (100);
 
-        const auto [taken, left] = c.travel < 0 ? std::pair (ParamKey::lowMidCrossoverFreq, ParamKey::midHighCrossoverFreq)
-                                                : std::pair (ParamKey::midHighCrossoverFreq, ParamKey::lowMidCrossoverFreq);
+        // The line taken moves by the drag's travel from where it was; the other stays.
+        const auto takesLow = c.travel < 0;
+        const auto [taken, left] = takesLow ? std::pair (ParamKey::lowMidCrossoverFreq, ParamKey::midHighCrossoverFreq)
+                                            : std::pair (ParamKey::midHighCrossoverFreq, ParamKey::lowMidCrossoverFreq);
+        const auto takenFrom = takesLow ? c.low : c.high;
         const auto plot = FrequencyResponse::plotAreaWithin (ui.display.getLocalBounds().toFloat());
-        const auto expectedX = juce::jlimit (plot.getX(), plot.getRight(), crossoverX (ui.display, c.hz) + (float) c.travel);
+        const auto expectedX = juce::jlimit (plot.getX(), plot.getRight(), crossoverX (ui.display, takenFrom) + (float) c.travel);
         const auto expectedHz = (float) FrequencyResponse::proportionToFrequency ((expectedX - plot.getX()) / plot.getWidth());
 
-        EXPECT_EQ (valueOf (left), c.hz) << c.hz << " Hz, dragged " << c.travel;
+        EXPECT_EQ (valueOf (left), takesLow ? c.high : c.low) << path;
         // The 1 Hz grid, and the handle's step of 0.35 % at both ends of the drag.
-        EXPECT_NEAR (valueOf (taken), expectedHz, 0.5f + 0.007f * expectedHz) << c.hz << " Hz, dragged " << c.travel;
+        EXPECT_NEAR (valueOf (taken), expectedHz, 0.5f + 0.007f * expectedHz) << path;
     }
 }
 
