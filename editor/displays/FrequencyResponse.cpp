@@ -223,7 +223,13 @@ void FrequencyResponse::sliderValueChanged (juce::Slider* slider)
 void FrequencyResponse::sliderDragStarted (juce::Slider* slider)
 {
     if (slider != &lowPositionSlider && slider != &highPositionSlider)
+    {
+        for (int band = 0; band < numBands; ++band)
+            if (slider == &gainSliders[(size_t) band])
+                lightOnly (gainCursors[(size_t) band]);
+
         return;
+    }
 
     handleInHand = slider;
     proportionAtPress = slider->getValue();
@@ -239,6 +245,7 @@ void FrequencyResponse::sliderDragStarted (juce::Slider* slider)
     }
 
     draggedCrossover = slider == &lowPositionSlider ? Crossover::low : Crossover::high;
+    lightOnly (crossoverCursor (*draggedCrossover));
 
     // The host hears the crossover touched from the press on, as with any control.
     beginGesture (*draggedCrossover);
@@ -274,6 +281,7 @@ void FrequencyResponse::dragCrossover (const juce::Slider& handle)
             return;
 
         draggedCrossover = travel < 0.0 ? Crossover::low : Crossover::high;
+        lightOnly (crossoverCursor (*draggedCrossover));
     }
 
     // The picked line moves by the pointer's travel from where it was at the press.
@@ -309,6 +317,11 @@ void FrequencyResponse::setCrossover (Crossover which, double hz)
 juce::Slider& FrequencyResponse::crossoverSlider (Crossover which) noexcept
 {
     return which == Crossover::low ? lowCrossoverSlider : highCrossoverSlider;
+}
+
+Cursor& FrequencyResponse::crossoverCursor (Crossover which) noexcept
+{
+    return which == Crossover::low ? lowCursor : highCursor;
 }
 
 void FrequencyResponse::beginGesture (Crossover which)
@@ -543,6 +556,14 @@ void FrequencyResponse::hoverAt (std::optional<juce::Point<int>> mouse)
             return juce::Rectangle<int> (at.x, (int) top, handleThickness, (int) (bottom - top));
         });
     }
+}
+
+void FrequencyResponse::lightOnly (const Cursor& dragged)
+{
+    // A drag holds the pointer, so nothing else hears it move: whatever else was
+    // under the pointer at the press would stay lit, with its label, until release.
+    for (auto* marker : { &lowCursor, &highCursor, &gainCursors[0], &gainCursors[1], &gainCursors[2] })
+        marker->setHovered (marker == &dragged);
 }
 
 //==============================================================================

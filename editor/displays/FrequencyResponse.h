@@ -69,6 +69,7 @@ private:
     void moveCrossover (Crossover, double hz);
     void setCrossover (Crossover, double hz);
     juce::Slider& crossoverSlider (Crossover) noexcept;
+    Cursor& crossoverCursor (Crossover) noexcept;
     void beginGesture (Crossover);
     void endGesturesUnlessDragging();
     void updateSoloedOut();
@@ -76,6 +77,7 @@ private:
     void placeFrequencyLabels();
     void handleHover (const juce::MouseEvent&);
     void hoverAt (std::optional<juce::Point<int>> mouse);
+    void lightOnly (const Cursor& dragged);
 
     bool isHidden (int band) const noexcept;
     bool isShown (Crossover) const noexcept;

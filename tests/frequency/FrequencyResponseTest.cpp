@@ -891,6 +891,63 @@ TEST_F (FrequencyResponseTest, OverTwoLinesTheFirstClearMoveLeftTakesTheLowOneAn
     }
 }
 
+TEST_F (FrequencyResponseTest, WhileALineOrBandTopIsDraggedOnlyItIsLit)
+{
+    if (! testing_support::PaintedWindow::canOpen())
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+
+    struct Case
+    {
+        float low, high;
+        std::pair<const char*, const char*> pressedOver;
+        juce::Point<int> travel;
+        const char* dragged;
+    };
+
+    const std::pair lines { "LOW_CURSOR", "HIGH_CURSOR" };
+    const std::vector<Case> cases {
+        { 1000.0f, 1000.0f, lines, { -30, 0 }, "LOW_CURSOR" },
+        { 1000.0f, 1000.0f, lines, { 30, 0 }, "HIGH_CURSOR" },
+        { 20.0f, 20.0f, lines, { 30, 0 }, "HIGH_CURSOR" },
+        { 20000.0f, 20000.0f, lines, { -30, 0 }, "LOW_CURSOR" },
+        { 1000.0f, 1100.0f, lines, { -30, 0 }, "LOW_CURSOR" },
+        // A narrow mid band, whose top's zone overlaps the low line's.
+        { 500.0f, 700.0f, { "LOW_CURSOR", "MID_GAIN_CURSOR" }, { 0, -30 }, "MID_GAIN_CURSOR" },
+    };
+
+    for (const auto& c : cases)
+    {
+        audio_plugin::AudioPluginAudioProcessor fresh;
+        setPlain (fresh, ParamKey::lowMidCrossoverFreq, c.low);
+        setPlain (fresh, ParamKey::midHighCrossoverFreq, c.high);
+        DisplayUnderMouse ui (fresh.valueTreeState);
+
+        juce::String path;
+        path << c.low << " / " << c.high << " Hz, dragged " << c.travel.toString() << ": ";
+
+        const auto from = overBoth (ui, c.pressedOver.first, c.pressedOver.second);
+        ui.press (from);
+        ui.moveInSteps (from, from + c.travel);
+        DisplayUnderMouse::waitForFades();
+
+        // A band top of no width, at either end of the axis, shows nothing to look at.
+        for (const auto& cursorParameter : cursorParameters)
+        {
+            const auto& marker = ui.cursor (cursorParameter.name);
+
+            if (! marker.getBounds().isEmpty())
+            {
+                EXPECT_EQ (ui.looksLit (marker), juce::String (cursorParameter.name) == c.dragged) << path << cursorParameter.name;
+            }
+        }
+
+        for (auto [label, line] : { std::pair ("LOWFREQ", "LOW_CURSOR"), std::pair ("HIGHFREQ", "HIGH_CURSOR") })
+            EXPECT_EQ (child (ui.display, label).getAlpha(), juce::String (line) == c.dragged ? 1.0f : 0.0f) << path << label;
+
+        ui.release();
+    }
+}
+
 TEST_F (FrequencyResponseTest, ALabelBeingTypedIntoStaysInSightUntilTheEditEnds)
 {
     if (! testing_support::PaintedWindow::canOpen())
