@@ -1,4 +1,4 @@
-#include "engine/PluginProcessor.h"
+#include "tests/engine/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -79,9 +79,9 @@ struct HostSync : testing::Test
 
         for (int band = 0; band < BandLayout::numBands; ++band)
         {
-            set (BandLayout::oscillatorKey (band, BandLayout::syncToHost), 1.0f);
-            set (BandLayout::oscillatorKey (band, BandLayout::multiplier), (float) multiplierIndex);
-            set (BandLayout::oscillatorKey (band, BandLayout::relativePhase), relativePhases[band]);
+            setParameter (processor, BandLayout::oscillatorKey (band, BandLayout::syncToHost), 1.0f);
+            setParameter (processor, BandLayout::oscillatorKey (band, BandLayout::multiplier), (float) multiplierIndex);
+            setParameter (processor, BandLayout::oscillatorKey (band, BandLayout::relativePhase), relativePhases[band]);
         }
 
         processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
@@ -89,12 +89,6 @@ struct HostSync : testing::Test
         processor.prepareToPlay (sampleRate, blockSize);
         buffer.setSize (1, blockSize);
         buffer.clear();
-    }
-
-    void set (int key, float plainValue)
-    {
-        auto* parameter = processor.valueTreeState.getParameter (paramNames().at (key));
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
     }
 
     /** Processes one block at the transport's position, then moves the
@@ -205,8 +199,8 @@ struct HostSyncWithAStrayingHost : HostSync, testing::WithParamInterface<Strayin
     {
         const auto host = GetParam();
         prepare (48000.0, host.blockSize, 1); // "1/4 Note"
-        set (ParamKey::waveshapeLowBand, (float) LfoShape::square);
-        set (ParamKey::depthLowBand, 100.0f);
+        setParameter (processor, ParamKey::waveshapeLowBand, (float) LfoShape::square);
+        setParameter (processor, ParamKey::depthLowBand, 100.0f);
 
         transport.bpm = host.bpm;
         transport.ticksPerBeat = host.ticksPerBeat;
@@ -326,8 +320,9 @@ TEST_F (HostSync, FollowsTempoChangesWhilePlaying)
 TEST_F (HostSync, TakesADifferenceAtOnceOnlyWhereRoundingCannotExplainIt)
 {
     prepare (48000.0, 512, 1); // "1/4 Note": a tick is 1/1920 cycle
-    constexpr double tick = 1.0 / audio_plugin::HostTime::ticksPerBeat;
-    const auto rounding = tick + audio_plugin::HostTime::jitterSamples / sampleRate * transport.bpm / 60.0;
+    // A host's tick, and what its rounding and a few samples of jitter leave.
+    constexpr double tick = 1.0 / 1920.0;
+    const auto rounding = tick + 3.0 / sampleRate * transport.bpm / 60.0;
 
     const struct
     {
@@ -377,14 +372,14 @@ TEST_F (HostSync, TakesADifferenceAtOnceOnlyWhereRoundingCannotExplainIt)
 TEST_F (HostSync, PlacesABandOnTheBeatOnceItsSyncTurnsOn)
 {
     prepare (48000.0, 512, 1);
-    set (ParamKey::syncToHostLowBand, 0.0f);
+    setParameter (processor, ParamKey::syncToHostLowBand, 0.0f);
 
     for (int block = 0; block < 100; ++block)
         processBlock();
 
     ASSERT_GT (offBeat(), 0.01) << "the free band has left the beat";
 
-    set (ParamKey::syncToHostLowBand, 1.0f);
+    setParameter (processor, ParamKey::syncToHostLowBand, 1.0f);
     processBlock();
     EXPECT_LT (offBeat(), onBeat);
 }
