@@ -6,6 +6,8 @@
 #include <limits>
 #include <optional>
 #include <random>
+#include <tuple>
+#include <utility>
 
 namespace
 {
@@ -171,7 +173,17 @@ struct HostSyncWithoutAPlayingPosition : HostSync, testing::WithParamInterface<H
 {
 };
 
-/** A host that plays at a steady tempo but reports it as some hosts do. */
+/** How a host's clock moves while it plays. */
+enum class Clock
+{
+    steady,
+    ramps,           // Ardour's ramps, reporting each ramp's nominal tempo: see rampedTempo
+    standsStill,     // the position stands still for a second now and then
+    repeatsAPosition // every 50th block reports the block before's position
+};
+
+/** A host that plays at a tempo, or a clock of its own, but reports it as
+    some hosts do: wrongBpm is the tempo it reports instead of the one played. */
 struct StrayingHost
 {
     const char* what;
@@ -181,7 +193,26 @@ struct StrayingHost
     int samplesOff; // each block's position this many samples early or late, at random
     bool reportsTempo;
     std::optional<double> wrongBpm;
+    Clock clock = Clock::steady;
+
+    /** The fastest tempo the host plays at. */
+    double fastestBpm() const { return clock == Clock::ramps ? 133.0 : bpm; }
 };
+
+/** The tempo played at and the one reported at a position of a map that
+    repeats every 96 beats: 97 BPM, a ramp to 133 over beats 8 to 40, 133, a
+    ramp back to 97 over beats 56 to 88. Like Ardour, the host reports a
+    ramp's nominal tempo, the one it starts from, all through the ramp. */
+std::pair<double, double> rampedTempo (double ppq)
+{
+    const auto beat = ppq - 96.0 * std::floor (ppq / 96.0);
+    const auto along = [beat] (double start) { return juce::jlimit (0.0, 1.0, (beat - start) / 32.0); };
+
+    if (beat < 48.0)
+        return { 97.0 + 36.0 * along (8.0), beat < 40.0 ? 97.0 : 133.0 };
+
+    return { 133.0 - 36.0 * along (56.0), beat < 88.0 ? 133.0 : 97.0 };
+}
 
 void PrintTo (const StrayingHost& host, std::ostream* stream)
 {
@@ -209,14 +240,34 @@ struct HostSyncWithAStrayingHost : HostSync, testing::WithParamInterface<Strayin
     }
 
     /** Processes a block of the level and returns the largest step between
-        two samples of the output, from the last block's last sample on. */
+        two samples of the output, from the last block's last sample on.
+        While stalls is set, a clock that stands still or repeats a position
+        does so. */
     float processLevel()
     {
-        if (const auto samplesOff = GetParam().samplesOff; samplesOff != 0)
-            transport.offBeats = (random() % 2 == 0 ? samplesOff : -samplesOff) / sampleRate * transport.bpm / 60.0;
+        const auto host = GetParam();
+
+        if (host.samplesOff != 0)
+            transport.offBeats = (random() % 2 == 0 ? host.samplesOff : -host.samplesOff) / sampleRate * transport.bpm / 60.0;
+
+        if (host.clock == Clock::ramps && transport.playing)
+            std::tie (transport.bpm, transport.wrongBpm) = rampedTempo (transport.ppq);
+
+        const auto standsStill = stalls && host.clock == Clock::standsStill && blocksPlayed % blocksOf (10.0) >= blocksOf (9.0);
+        const auto repeats = stalls && host.clock == Clock::repeatsAPosition && blocksPlayed % 50 == 49;
+        transport.offBeats = repeats ? lastPpq - transport.ppq : transport.offBeats;
+        lastPpq = transport.ppq;
+        blocksSinceStill = standsStill ? 0 : blocksSinceStill + 1;
+        ++blocksPlayed;
 
         juce::FloatVectorOperations::fill (buffer.getWritePointer (0), level, blockSize);
         processBlock();
+
+        if (standsStill)
+            transport.ppq = lastPpq;
+
+        if (repeats)
+            transport.offBeats = 0.0;
 
         auto largest = 0.0f;
 
@@ -232,6 +283,13 @@ struct HostSyncWithAStrayingHost : HostSync, testing::WithParamInterface<Strayin
 
     int blocksOf (double seconds) const { return (int) (seconds * sampleRate) / blockSize; }
 
+    /** Whether the bands had time to rejoin the beat since the host's
+        position last stood still. */
+    bool rejoined() const { return blocksSinceStill > blocksOf (0.25); }
+
+    bool stalls = false;
+    int blocksPlayed = 0, blocksSinceStill = 0;
+    double lastPpq = 0.0;
     float lastSample = 0.0f;
     std::minstd_rand random;
 };
@@ -428,21 +486,33 @@ TEST_P (HostSyncWithAStrayingHost, KeepsTheBeatWithoutSteps)
 
     auto syncedStep = 0.0f;
     auto worstOffBeat = 0.0;
+    stalls = true;
 
     for (int block = 0; block < blocksOf (600.0); ++block)
     {
         syncedStep = juce::jmax (syncedStep, processLevel());
-        worstOffBeat = juce::jmax (worstOffBeat, offBeat());
+
+        if (rejoined())
+            worstOffBeat = juce::jmax (worstOffBeat, offBeat());
     }
 
+    stalls = false;
     EXPECT_LT (worstOffBeat, 0.01) << "over 10 minutes";
     RecordProperty ("worstOffBeatInCycles", juce::String (worstOffBeat, 6).toStdString());
 
     // Every pass of a loop finds each band where the first pass found it:
     // how far ahead of the beat they are spreads over no more than that.
+    // A loop over a ramp changes the pace at every pass, which the bands
+    // cannot know before the positions show it: that loop is played where the
+    // tempo holds, from the end of a ramp on.
     constexpr double loopLength = 3.5;
-    const auto loopStart = std::ceil (transport.ppq);
-    transport.ppq = loopStart;
+    const auto ramps = GetParam().clock == Clock::ramps;
+    const auto loopStart = ramps ? 96.0 * std::ceil (transport.ppq / 96.0) + 40.0 : std::ceil (transport.ppq);
+    transport.ppq = ramps ? loopStart - 1.0 : loopStart;
+
+    while (transport.ppq < loopStart)
+        processLevel();
+
     std::array<double, BandLayout::numBands> lowest, highest;
     lowest.fill (1.0);
     highest.fill (-1.0);
@@ -480,11 +550,12 @@ TEST_P (HostSyncWithAStrayingHost, KeepsTheBeatWithoutSteps)
         }
     }
 
-    // The same band running on at the tempo while the transport is stopped,
-    // as a free band runs.
+    // The same band running on at the fastest tempo the host played while
+    // the transport is stopped, as a free band runs.
     transport.playing = false;
     transport.reportsTempo = true;
     transport.wrongBpm.reset();
+    transport.bpm = GetParam().fastestBpm();
     auto freeStep = 0.0f;
 
     for (int block = 0; block < blocksOf (60.0); ++block)
@@ -504,4 +575,12 @@ INSTANTIATE_TEST_SUITE_P (Hosts,
                                            StrayingHost { "no tempo", 90.0, 512, 0.0, 0, false, {} },
                                            StrayingHost { "tempo 0", 90.0, 512, 0.0, 0, true, 0.0 },
                                            StrayingHost { "tempo NaN", 90.0, 512, 0.0, 0, true, std::numeric_limits<double>::quiet_NaN() },
-                                           StrayingHost { "tempo 1e9", 90.0, 512, 0.0, 0, true, 1.0e9 }));
+                                           StrayingHost { "tempo 1e9", 90.0, 512, 0.0, 0, true, 1.0e9 },
+                                           StrayingHost { "no tempo, rounds down to 1/1920 beat", 90.0, 16, 1920.0, 0, false, {} },
+                                           StrayingHost { "no tempo, rounds down to 1/1920 beat", 90.0, 512, 1920.0, 0, false, {} },
+                                           StrayingHost { "ramps, reporting the nominal tempo", 97.0, 16, 0.0, 0, true, {}, Clock::ramps },
+                                           StrayingHost { "ramps, reporting the nominal tempo", 97.0, 512, 0.0, 0, true, {}, Clock::ramps },
+                                           StrayingHost { "a clock 1.5 % fast", 121.8, 512, 0.0, 0, true, 120.0 },
+                                           StrayingHost { "a clock 1 % slow", 118.8, 4096, 0.0, 0, true, 120.0 },
+                                           StrayingHost { "stands still for a second", 120.0, 512, 0.0, 0, true, {}, Clock::standsStill },
+                                           StrayingHost { "repeats a position", 120.0, 512, 0.0, 0, true, {}, Clock::repeatsAPosition }));
