@@ -1,4 +1,5 @@
 #include "tests/engine/ProcessorFixture.h"
+#include "tests/support/HostClock.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 
 namespace
 {
+using testing_support::HostClock;
+
 /** A host's transport of the test's own: a tempo, a playing state and a
     musical position that the test moves as a host would. Like some hosts,
     it may round the position it reports, report it off by a little, or
@@ -173,15 +176,6 @@ struct HostSyncWithoutAPlayingPosition : HostSync, testing::WithParamInterface<H
 {
 };
 
-/** How a host's clock moves while it plays. */
-enum class Clock
-{
-    steady,
-    ramps,           // Ardour's ramps, reporting each ramp's nominal tempo: see rampedTempo
-    standsStill,     // the position stands still for a second now and then
-    repeatsAPosition // every 50th block reports the block before's position
-};
-
 /** A host that plays at a tempo, or a clock of its own, but reports it as
     some hosts do: wrongBpm is the tempo it reports instead of the one played. */
 struct StrayingHost
@@ -193,26 +187,11 @@ struct StrayingHost
     int samplesOff; // each block's position this many samples early or late, at random
     bool reportsTempo;
     std::optional<double> wrongBpm;
-    Clock clock = Clock::steady;
+    HostClock clock = HostClock::steady;
 
     /** The fastest tempo the host plays at. */
-    double fastestBpm() const { return clock == Clock::ramps ? 133.0 : bpm; }
+    double fastestBpm() const { return clock == HostClock::ramps ? testing_support::fastestRampedBpm : bpm; }
 };
-
-/** The tempo played at and the one reported at a position of a map that
-    repeats every 96 beats: 97 BPM, a ramp to 133 over beats 8 to 40, 133, a
-    ramp back to 97 over beats 56 to 88. Like Ardour, the host reports a
-    ramp's nominal tempo, the one it starts from, all through the ramp. */
-std::pair<double, double> rampedTempo (double ppq)
-{
-    const auto beat = ppq - 96.0 * std::floor (ppq / 96.0);
-    const auto along = [beat] (double start) { return juce::jlimit (0.0, 1.0, (beat - start) / 32.0); };
-
-    if (beat < 48.0)
-        return { 97.0 + 36.0 * along (8.0), beat < 40.0 ? 97.0 : 133.0 };
-
-    return { 133.0 - 36.0 * along (56.0), beat < 88.0 ? 133.0 : 97.0 };
-}
 
 void PrintTo (const StrayingHost& host, std::ostream* stream)
 {
@@ -250,11 +229,11 @@ struct HostSyncWithAStrayingHost : HostSync, testing::WithParamInterface<Strayin
         if (host.samplesOff != 0)
             transport.offBeats = (random() % 2 == 0 ? host.samplesOff : -host.samplesOff) / sampleRate * transport.bpm / 60.0;
 
-        if (host.clock == Clock::ramps && transport.playing)
-            std::tie (transport.bpm, transport.wrongBpm) = rampedTempo (transport.ppq);
+        if (host.clock == HostClock::ramps && transport.playing)
+            std::tie (transport.bpm, transport.wrongBpm) = testing_support::rampedTempo (transport.ppq);
 
-        const auto standsStill = stalls && host.clock == Clock::standsStill && blocksPlayed % blocksOf (10.0) >= blocksOf (9.0);
-        const auto repeats = stalls && host.clock == Clock::repeatsAPosition && blocksPlayed % 50 == 49;
+        const auto standsStill = stalls && host.clock == HostClock::standsStill && blocksPlayed % blocksOf (10.0) >= blocksOf (9.0);
+        const auto repeats = stalls && host.clock == HostClock::repeatsAPosition && blocksPlayed % 50 == 49;
         transport.offBeats = repeats ? lastPpq - transport.ppq : transport.offBeats;
         lastPpq = transport.ppq;
         blocksSinceStill = standsStill ? 0 : blocksSinceStill + 1;
@@ -506,7 +485,7 @@ TEST_P (HostSyncWithAStrayingHost, KeepsTheBeatWithoutSteps)
     // cannot know before the positions show it: that loop is played where the
     // tempo holds, from the end of a ramp on.
     constexpr double loopLength = 3.5;
-    const auto ramps = GetParam().clock == Clock::ramps;
+    const auto ramps = GetParam().clock == HostClock::ramps;
     const auto loopStart = ramps ? 96.0 * std::ceil (transport.ppq / 96.0) + 40.0 : std::ceil (transport.ppq);
     transport.ppq = ramps ? loopStart - 1.0 : loopStart;
 
@@ -578,9 +557,9 @@ INSTANTIATE_TEST_SUITE_P (Hosts,
                                            StrayingHost { "tempo 1e9", 90.0, 512, 0.0, 0, true, 1.0e9 },
                                            StrayingHost { "no tempo, rounds down to 1/1920 beat", 90.0, 16, 1920.0, 0, false, {} },
                                            StrayingHost { "no tempo, rounds down to 1/1920 beat", 90.0, 512, 1920.0, 0, false, {} },
-                                           StrayingHost { "ramps, reporting the nominal tempo", 97.0, 16, 0.0, 0, true, {}, Clock::ramps },
-                                           StrayingHost { "ramps, reporting the nominal tempo", 97.0, 512, 0.0, 0, true, {}, Clock::ramps },
+                                           StrayingHost { "ramps, reporting the nominal tempo", 97.0, 16, 0.0, 0, true, {}, HostClock::ramps },
+                                           StrayingHost { "ramps, reporting the nominal tempo", 97.0, 512, 0.0, 0, true, {}, HostClock::ramps },
                                            StrayingHost { "a clock 1.5 % fast", 121.8, 512, 0.0, 0, true, 120.0 },
                                            StrayingHost { "a clock 1 % slow", 118.8, 4096, 0.0, 0, true, 120.0 },
-                                           StrayingHost { "stands still for a second", 120.0, 512, 0.0, 0, true, {}, Clock::standsStill },
-                                           StrayingHost { "repeats a position", 120.0, 512, 0.0, 0, true, {}, Clock::repeatsAPosition }));
+                                           StrayingHost { "stands still for a second", 120.0, 512, 0.0, 0, true, {}, HostClock::standsStill },
+                                           StrayingHost { "repeats a position", 120.0, 512, 0.0, 0, true, {}, HostClock::repeatsAPosition }));
