@@ -12,12 +12,17 @@ bool isUsableTempo (double beatsPerMinute)
 {
     return beatsPerMinute > 0.0 && beatsPerMinute <= HostTime::maxBpm;
 }
+
+// How much a host's step may differ from the pace of the step before,
+// beyond rounding, as a share of it, and still be the same clock moving on.
+constexpr double steadyStepShare = 1.0 / 8.0;
 } // namespace
 
 void HostTime::read (juce::AudioPlayHead* playHead)
 {
     hasMusicalPosition = false;
     hasTempo = false;
+    tempoChanged = false;
 
     if (playHead == nullptr)
         return;
@@ -33,18 +38,24 @@ void HostTime::read (juce::AudioPlayHead* playHead)
     hasMusicalPosition = ppq.hasValue();
     isPlaying = position->getIsPlaying();
 
-    if (const auto hostBpm = position->getBpm(); hostBpm.hasValue() && isUsableTempo (*hostBpm))
-    {
-        bpm = *hostBpm;
-        hasTempo = true;
-    }
-
     // A host's position that is not a usable number must not reach the
     // oscillators' timing.
     if (! std::isfinite (ppqPosition))
     {
         ppqPosition = 0.0;
         hasMusicalPosition = false;
+    }
+
+    if (const auto hostBpm = position->getBpm(); hostBpm.hasValue() && isUsableTempo (*hostBpm))
+    {
+        hasTempo = true;
+        tempoChanged = *hostBpm != reportedBpm;
+        reportedBpm = *hostBpm;
+
+        // While the host plays, the pace of its positions may overrule a
+        // tempo it keeps reporting; a new one is taken at once.
+        if (tempoChanged || ! (isPlaying && hasMusicalPosition))
+            bpm = reportedBpm;
     }
 }
 
@@ -57,15 +68,18 @@ void HostTime::keepOnBeat (Oscillators& oscillators, double sampleRate, int numS
     const auto jitter = beatsOf (jitterSamples, sampleRate);
     const auto rounding = 1.0 / ticksPerBeat + jitter;
     const auto tolerance = toleratedTicks / ticksPerBeat + jitter;
-    const auto jumped = following && ! (std::abs (difference) <= tolerance);
+
+    if (tempoChanged || ! isPlaying)
+        pace.restart();
 
     // A position from before the transport stopped says nothing of the pace.
     if (! isPlaying)
-        hasEarlierPpq = false;
-    else if (hasMusicalPosition)
-        followPace (sampleRate, tolerance);
+        hasMoved = false;
 
-    samplesSinceEarlierPpq += numSamples;
+    const auto standing = following && followPace (sampleRate, rounding, tolerance);
+    const auto jumped = following && ! standing && ! (std::abs (difference) <= tolerance + leeway);
+    standingBlocks = standing ? standingBlocks + 1 : 0;
+    samplesSinceMoved += numSamples;
 
     // A synced band follows the host's tempo as it changes, not only when
     // one of its settings does.
@@ -81,29 +95,46 @@ void HostTime::keepOnBeat (Oscillators& oscillators, double sampleRate, int numS
     for (auto& oscillator : oscillators)
         oscillator.steering = 0.0f;
 
+    // A block that repeats the position before is most likely a slip of the
+    // host's, and the bands run on through it; one that stands still longer
+    // is the host's clock standing, and the bands stand with it.
+    const auto stands = standingBlocks > 1;
+
     if (noteValueChanged || transportStarted || jumped)
     {
         bandPpq = ppqPosition;
+        leeway = 0.0;
 
         for (auto& oscillator : oscillators)
             syncPhaseToHost (oscillator, bandPpq);
     }
-    else if (following)
+    else if (stands)
+    {
+        for (auto& oscillator : oscillators)
+            steer (oscillator, 0.0, tolerance, numSamples);
+    }
+    else if (following && ! standing)
     {
         const auto blockBeats = beatsOf (numSamples, sampleRate);
+        const auto mostSteering = steeringLimit * blockBeats;
 
         // The bands take their share of a difference beyond the host's
         // rounding in this block; their pace changes by the difference over
-        // steeringBeats at most.
-        if (! (std::abs (difference) <= rounding))
-            bandPpq += juce::jmin (1.0, blockBeats / steeringBeats) * difference;
+        // steeringBeats at most, and by no more than steeringLimit of it.
+        const auto share = std::abs (difference) <= rounding ? 0.0 : juce::jmin (1.0, blockBeats / steeringBeats) * difference;
+        const auto steering = juce::jlimit (-mostSteering, mostSteering, share);
+        bandPpq += steering;
+        leeway = juce::jmin (leeway, std::abs (difference));
 
         for (auto& oscillator : oscillators)
-            steer (oscillator, blockBeats, tolerance, numSamples);
+            steer (oscillator, blockBeats, tolerance + std::abs (steering), numSamples);
     }
 
-    if (isPlaying)
+    if (isPlaying && ! stands)
         bandPpq += beatsOf (numSamples, sampleRate);
+
+    if (standing)
+        leeway = std::abs (bandPpq - ppqPosition);
 }
 
 double HostTime::beatsOf (double numSamples, double sampleRate) const
@@ -111,30 +142,44 @@ double HostTime::beatsOf (double numSamples, double sampleRate) const
     return numSamples * bpm / (60.0 * sampleRate);
 }
 
-void HostTime::followPace (double sampleRate, double tolerance)
+bool HostTime::followPace (double sampleRate, double rounding, double tolerance)
 {
-    if (hasEarlierPpq && samplesSinceEarlierPpq > 0.0)
+    const auto step = ppqPosition - movedPpq;
+
+    // A position that has not moved since it last did stands still once the
+    // samples since would have moved it beyond the tolerance.
+    if (hasMoved && std::abs (step) <= rounding)
+        return beatsOf (samplesSinceMoved, sampleRate) > tolerance;
+
+    // A step at another pace than the one before, beyond what rounding
+    // explains, is a loop, a locate or the end of a stand: the positions
+    // before it say nothing of the pace after it. A tempo ramp changes the
+    // pace from one step to the next by far less.
+    const auto steady = hasMoved && hasStep && samplesSinceMoved > 0.0
+                     && std::abs (step - movedPerSample * samplesSinceMoved) <= tolerance + steadyStepShare * std::abs (step);
+
+    if (! steady)
+        pace.restart();
+
+    pace.add (ppqPosition, samplesSinceMoved / (60.0 * sampleRate));
+
+    // The pace measured is taken where it differs from the host's tempo, or
+    // without one from the last tempo known; until then, after a loop or a
+    // locate, the bands keep the pace they had.
+    if (pace.measures())
     {
-        const auto minutes = samplesSinceEarlierPpq / (60.0 * sampleRate);
-        const auto pace = (ppqPosition - earlierPpq) / minutes;
+        const auto reference = hasTempo ? reportedBpm : bpm;
 
-        // Without a tempo of the host's own, synced bands go at the pace of
-        // its positions, once two steps from one to the next agree on it:
-        // the pace across a loop or a locate is not taken.
-        if (! hasTempo && isUsableTempo (pace) && hasEarlierPace && std::abs (pace - earlierPace) * minutes <= tolerance)
-            bpm = pace;
-
-        earlierPace = pace;
-        hasEarlierPace = true;
-    }
-    else
-    {
-        hasEarlierPace = false;
+        if (const auto measured = pace.keeps (reference, rounding) ? reference : pace.latestPace(); isUsableTempo (measured))
+            bpm = measured;
     }
 
-    earlierPpq = ppqPosition;
-    samplesSinceEarlierPpq = 0.0;
-    hasEarlierPpq = true;
+    hasStep = hasMoved && samplesSinceMoved > 0.0;
+    movedPerSample = hasStep ? step / samplesSinceMoved : 0.0;
+    movedPpq = ppqPosition;
+    samplesSinceMoved = 0.0;
+    hasMoved = true;
+    return false;
 }
 
 bool HostTime::takeNoteValueChanges (const Oscillators& oscillators)

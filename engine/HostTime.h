@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/HostPace.h"
 #include "engine/Parameters.h"
 #include "engine/WavetableLfo.h"
 
@@ -25,9 +26,17 @@ namespace audio_plugin
     reports no position (the standalone program), synced bands run on at the
     tempo. Bands that run free are left alone.
 
-    A tempo the host leaves out, or one no host means (not a positive number,
-    or above maxBpm), counts as missing: synced bands then go at the pace of
-    the host's positions, or at the last tempo known. */
+    Some hosts' positions keep another pace than the tempo they report (a
+    tempo ramp, of which a host reports the nominal tempo; a clock that runs
+    fast or slow): where the pace of the positions differs from the tempo by
+    more than rounding explains, synced bands go at that pace. A tempo the
+    host leaves out, or one no host means (not a positive number, or above
+    maxBpm), counts as missing: synced bands then go at the pace of the
+    host's positions, or at the last tempo known.
+
+    A host that plays while its position stands still is followed: the bands
+    run on through a block that repeats the position before, and stand while
+    it stays, then take up what they ran on gradually once it moves again. */
 class HostTime
 {
 public:
@@ -39,7 +48,9 @@ public:
         synced bands run on. */
     void read (juce::AudioPlayHead* playHead);
 
-    /** The tempo in beats per minute, 120 until a host says otherwise. */
+    /** The tempo the synced bands go at in beats per minute: the host's, or
+        the pace of its positions where they keep another; 120 until a host
+        says otherwise. */
     double getBpm() const noexcept { return bpm; }
 
     /** Re-times the synced oscillators for the host's tempo and keeps them on
@@ -66,24 +77,29 @@ public:
     static constexpr double toleratedTicks = 3.0;
 
     /** How soon the bands take up a difference beyond rounding, in beats:
-        each block takes the share of it that its length is of this. */
+        each block takes the share of it that its length is of this, but
+        changes the bands' pace by no more than steeringLimit of it. */
     static constexpr double steeringBeats = 1.0 / 8.0;
+    static constexpr double steeringLimit = 0.25;
 
 private:
     bool takeNoteValueChanges (const Oscillators& oscillators);
     double beatsOf (double numSamples, double sampleRate) const;
-    void followPace (double sampleRate, double tolerance);
+    bool followPace (double sampleRate, double rounding, double tolerance);
     void steer (WavetableLfo& oscillator, double blockBeats, double tolerance, int numSamples) const;
 
     static constexpr double defaultBpm = 120.0;
 
+    // The tempo the synced bands go at, and the last one the host reported.
     double bpm = defaultBpm;
+    double reportedBpm = 0.0;
     double ppqPosition = 0.0;
     bool isPlaying = false;
     // Whether this block's position came from the host, not from an earlier block.
     bool hasMusicalPosition = false;
-    // Whether this block's play head gave a usable tempo of its own.
+    // Whether this block's play head gave a usable tempo of its own, and another than the last.
     bool hasTempo = false;
+    bool tempoChanged = false;
     std::array<float, BandLayout::numBands> previousMultipliers {};
     bool multipliersChanged = true;
     bool wasStopped = true;
@@ -91,12 +107,18 @@ private:
     // The position the synced bands follow, as of the block about to be processed.
     double bandPpq = 0.0;
 
-    // The host's last position while playing, the samples processed since,
-    // and the pace from the position before it to that one.
-    double earlierPpq = 0.0;
-    double samplesSinceEarlierPpq = 0.0;
-    bool hasEarlierPpq = false;
-    double earlierPace = 0.0;
-    bool hasEarlierPace = false;
+    // Where the host's position last moved while playing, the samples
+    // processed since, and how far it moved a sample in the step there.
+    double movedPpq = 0.0;
+    double samplesSinceMoved = 0.0;
+    bool hasMoved = false;
+    double movedPerSample = 0.0;
+    bool hasStep = false;
+    HostPace pace;
+
+    // For how many blocks the host's position has stood still, and how far
+    // the bands ran on past it, which they may take up gradually.
+    int standingBlocks = 0;
+    double leeway = 0.0;
 };
 } // namespace audio_plugin

@@ -1,4 +1,5 @@
-#include "engine/PluginProcessor.h"
+#include "tests/engine/ProcessorFixture.h"
+#include "tests/support/HostClock.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +7,13 @@
 #include <limits>
 #include <optional>
 #include <random>
+#include <tuple>
+#include <utility>
 
 namespace
 {
+using testing_support::HostClock;
+
 /** A host's transport of the test's own: a tempo, a playing state and a
     musical position that the test moves as a host would. Like some hosts,
     it may round the position it reports, report it off by a little, or
@@ -79,9 +84,9 @@ struct HostSync : testing::Test
 
         for (int band = 0; band < BandLayout::numBands; ++band)
         {
-            set (BandLayout::oscillatorKey (band, BandLayout::syncToHost), 1.0f);
-            set (BandLayout::oscillatorKey (band, BandLayout::multiplier), (float) multiplierIndex);
-            set (BandLayout::oscillatorKey (band, BandLayout::relativePhase), relativePhases[band]);
+            setParameter (processor, BandLayout::oscillatorKey (band, BandLayout::syncToHost), 1.0f);
+            setParameter (processor, BandLayout::oscillatorKey (band, BandLayout::multiplier), (float) multiplierIndex);
+            setParameter (processor, BandLayout::oscillatorKey (band, BandLayout::relativePhase), relativePhases[band]);
         }
 
         processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
@@ -89,12 +94,6 @@ struct HostSync : testing::Test
         processor.prepareToPlay (sampleRate, blockSize);
         buffer.setSize (1, blockSize);
         buffer.clear();
-    }
-
-    void set (int key, float plainValue)
-    {
-        auto* parameter = processor.valueTreeState.getParameter (paramNames().at (key));
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
     }
 
     /** Processes one block at the transport's position, then moves the
@@ -177,7 +176,8 @@ struct HostSyncWithoutAPlayingPosition : HostSync, testing::WithParamInterface<H
 {
 };
 
-/** A host that plays at a steady tempo but reports it as some hosts do. */
+/** A host that plays at a tempo, or a clock of its own, but reports it as
+    some hosts do: wrongBpm is the tempo it reports instead of the one played. */
 struct StrayingHost
 {
     const char* what;
@@ -187,6 +187,10 @@ struct StrayingHost
     int samplesOff; // each block's position this many samples early or late, at random
     bool reportsTempo;
     std::optional<double> wrongBpm;
+    HostClock clock = HostClock::steady;
+
+    /** The fastest tempo the host plays at. */
+    double fastestBpm() const { return clock == HostClock::ramps ? testing_support::fastestRampedBpm : bpm; }
 };
 
 void PrintTo (const StrayingHost& host, std::ostream* stream)
@@ -205,8 +209,8 @@ struct HostSyncWithAStrayingHost : HostSync, testing::WithParamInterface<Strayin
     {
         const auto host = GetParam();
         prepare (48000.0, host.blockSize, 1); // "1/4 Note"
-        set (ParamKey::waveshapeLowBand, (float) LfoShape::square);
-        set (ParamKey::depthLowBand, 100.0f);
+        setParameter (processor, ParamKey::waveshapeLowBand, (float) LfoShape::square);
+        setParameter (processor, ParamKey::depthLowBand, 100.0f);
 
         transport.bpm = host.bpm;
         transport.ticksPerBeat = host.ticksPerBeat;
@@ -215,14 +219,34 @@ struct HostSyncWithAStrayingHost : HostSync, testing::WithParamInterface<Strayin
     }
 
     /** Processes a block of the level and returns the largest step between
-        two samples of the output, from the last block's last sample on. */
+        two samples of the output, from the last block's last sample on.
+        While stalls is set, a clock that stands still or repeats a position
+        does so. */
     float processLevel()
     {
-        if (const auto samplesOff = GetParam().samplesOff; samplesOff != 0)
-            transport.offBeats = (random() % 2 == 0 ? samplesOff : -samplesOff) / sampleRate * transport.bpm / 60.0;
+        const auto host = GetParam();
+
+        if (host.samplesOff != 0)
+            transport.offBeats = (random() % 2 == 0 ? host.samplesOff : -host.samplesOff) / sampleRate * transport.bpm / 60.0;
+
+        if (host.clock == HostClock::ramps && transport.playing)
+            std::tie (transport.bpm, transport.wrongBpm) = testing_support::rampedTempo (transport.ppq);
+
+        const auto standsStill = stalls && host.clock == HostClock::standsStill && blocksPlayed % blocksOf (10.0) >= blocksOf (9.0);
+        const auto repeats = stalls && host.clock == HostClock::repeatsAPosition && blocksPlayed % 50 == 49;
+        transport.offBeats = repeats ? lastPpq - transport.ppq : transport.offBeats;
+        lastPpq = transport.ppq;
+        blocksSinceStill = standsStill ? 0 : blocksSinceStill + 1;
+        ++blocksPlayed;
 
         juce::FloatVectorOperations::fill (buffer.getWritePointer (0), level, blockSize);
         processBlock();
+
+        if (standsStill)
+            transport.ppq = lastPpq;
+
+        if (repeats)
+            transport.offBeats = 0.0;
 
         auto largest = 0.0f;
 
@@ -238,6 +262,13 @@ struct HostSyncWithAStrayingHost : HostSync, testing::WithParamInterface<Strayin
 
     int blocksOf (double seconds) const { return (int) (seconds * sampleRate) / blockSize; }
 
+    /** Whether the bands had time to rejoin the beat since the host's
+        position last stood still. */
+    bool rejoined() const { return blocksSinceStill > blocksOf (0.25); }
+
+    bool stalls = false;
+    int blocksPlayed = 0, blocksSinceStill = 0;
+    double lastPpq = 0.0;
     float lastSample = 0.0f;
     std::minstd_rand random;
 };
@@ -326,8 +357,9 @@ TEST_F (HostSync, FollowsTempoChangesWhilePlaying)
 TEST_F (HostSync, TakesADifferenceAtOnceOnlyWhereRoundingCannotExplainIt)
 {
     prepare (48000.0, 512, 1); // "1/4 Note": a tick is 1/1920 cycle
-    constexpr double tick = 1.0 / audio_plugin::HostTime::ticksPerBeat;
-    const auto rounding = tick + audio_plugin::HostTime::jitterSamples / sampleRate * transport.bpm / 60.0;
+    // A host's tick, and what its rounding and a few samples of jitter leave.
+    constexpr double tick = 1.0 / 1920.0;
+    const auto rounding = tick + 3.0 / sampleRate * transport.bpm / 60.0;
 
     const struct
     {
@@ -377,14 +409,14 @@ TEST_F (HostSync, TakesADifferenceAtOnceOnlyWhereRoundingCannotExplainIt)
 TEST_F (HostSync, PlacesABandOnTheBeatOnceItsSyncTurnsOn)
 {
     prepare (48000.0, 512, 1);
-    set (ParamKey::syncToHostLowBand, 0.0f);
+    setParameter (processor, ParamKey::syncToHostLowBand, 0.0f);
 
     for (int block = 0; block < 100; ++block)
         processBlock();
 
     ASSERT_GT (offBeat(), 0.01) << "the free band has left the beat";
 
-    set (ParamKey::syncToHostLowBand, 1.0f);
+    setParameter (processor, ParamKey::syncToHostLowBand, 1.0f);
     processBlock();
     EXPECT_LT (offBeat(), onBeat);
 }
@@ -433,21 +465,33 @@ TEST_P (HostSyncWithAStrayingHost, KeepsTheBeatWithoutSteps)
 
     auto syncedStep = 0.0f;
     auto worstOffBeat = 0.0;
+    stalls = true;
 
     for (int block = 0; block < blocksOf (600.0); ++block)
     {
         syncedStep = juce::jmax (syncedStep, processLevel());
-        worstOffBeat = juce::jmax (worstOffBeat, offBeat());
+
+        if (rejoined())
+            worstOffBeat = juce::jmax (worstOffBeat, offBeat());
     }
 
+    stalls = false;
     EXPECT_LT (worstOffBeat, 0.01) << "over 10 minutes";
     RecordProperty ("worstOffBeatInCycles", juce::String (worstOffBeat, 6).toStdString());
 
     // Every pass of a loop finds each band where the first pass found it:
     // how far ahead of the beat they are spreads over no more than that.
+    // A loop over a ramp changes the pace at every pass, which the bands
+    // cannot know before the positions show it: that loop is played where the
+    // tempo holds, from the end of a ramp on.
     constexpr double loopLength = 3.5;
-    const auto loopStart = std::ceil (transport.ppq);
-    transport.ppq = loopStart;
+    const auto ramps = GetParam().clock == HostClock::ramps;
+    const auto loopStart = ramps ? 96.0 * std::ceil (transport.ppq / 96.0) + 40.0 : std::ceil (transport.ppq);
+    transport.ppq = ramps ? loopStart - 1.0 : loopStart;
+
+    while (transport.ppq < loopStart)
+        processLevel();
+
     std::array<double, BandLayout::numBands> lowest, highest;
     lowest.fill (1.0);
     highest.fill (-1.0);
@@ -485,11 +529,12 @@ TEST_P (HostSyncWithAStrayingHost, KeepsTheBeatWithoutSteps)
         }
     }
 
-    // The same band running on at the tempo while the transport is stopped,
-    // as a free band runs.
+    // The same band running on at the fastest tempo the host played while
+    // the transport is stopped, as a free band runs.
     transport.playing = false;
     transport.reportsTempo = true;
     transport.wrongBpm.reset();
+    transport.bpm = GetParam().fastestBpm();
     auto freeStep = 0.0f;
 
     for (int block = 0; block < blocksOf (60.0); ++block)
@@ -509,4 +554,12 @@ INSTANTIATE_TEST_SUITE_P (Hosts,
                                            StrayingHost { "no tempo", 90.0, 512, 0.0, 0, false, {} },
                                            StrayingHost { "tempo 0", 90.0, 512, 0.0, 0, true, 0.0 },
                                            StrayingHost { "tempo NaN", 90.0, 512, 0.0, 0, true, std::numeric_limits<double>::quiet_NaN() },
-                                           StrayingHost { "tempo 1e9", 90.0, 512, 0.0, 0, true, 1.0e9 }));
+                                           StrayingHost { "tempo 1e9", 90.0, 512, 0.0, 0, true, 1.0e9 },
+                                           StrayingHost { "no tempo, rounds down to 1/1920 beat", 90.0, 16, 1920.0, 0, false, {} },
+                                           StrayingHost { "no tempo, rounds down to 1/1920 beat", 90.0, 512, 1920.0, 0, false, {} },
+                                           StrayingHost { "ramps, reporting the nominal tempo", 97.0, 16, 0.0, 0, true, {}, HostClock::ramps },
+                                           StrayingHost { "ramps, reporting the nominal tempo", 97.0, 512, 0.0, 0, true, {}, HostClock::ramps },
+                                           StrayingHost { "a clock 1.5 % fast", 121.8, 512, 0.0, 0, true, 120.0 },
+                                           StrayingHost { "a clock 1 % slow", 118.8, 4096, 0.0, 0, true, 120.0 },
+                                           StrayingHost { "stands still for a second", 120.0, 512, 0.0, 0, true, {}, HostClock::standsStill },
+                                           StrayingHost { "repeats a position", 120.0, 512, 0.0, 0, true, {}, HostClock::repeatsAPosition }));

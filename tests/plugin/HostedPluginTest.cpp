@@ -1,4 +1,5 @@
 #include "tests/support/GestureLog.h"
+#include "tests/support/HostClock.h"
 #include "tests/support/XTestClient.h"
 #include "tests/window/IgnoredXErrors.h"
 
@@ -13,7 +14,9 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <random>
+#include <tuple>
 
 namespace
 {
@@ -96,18 +99,19 @@ public:
     juce::int64 sample = loopStart;
 };
 
-/** A host's transport that plays at a steady tempo from the first beat and
-    reports each block's position as some hosts do: rounded down to ticks,
-    or a sample early or late at random. Stopped, it stays at the start. */
+/** A host's transport that plays from the first beat at a tempo, or with a
+    clock of its own, and reports each block's position as some hosts do:
+    rounded down to ticks, or a sample early or late at random, and perhaps
+    another tempo than the one played. Stopped, it stays at the start. */
 class StrayingTransport : public juce::AudioPlayHead
 {
 public:
     juce::Optional<PositionInfo> getPosition() const override
     {
-        const auto reported = ((double) sample + samplesOff) / sampleRate * bpm / 60.0;
+        const auto reported = heldPpq.value_or (ppq) + samplesOff / sampleRate * bpm / 60.0;
 
         PositionInfo position;
-        position.setBpm (bpm);
+        position.setBpm (reportedBpm.value_or (bpm));
         position.setIsPlaying (playing);
         position.setPpqPosition (ticksPerBeat > 0.0 ? std::floor (reported * ticksPerBeat) / ticksPerBeat : reported);
         return position;
@@ -118,19 +122,38 @@ public:
         if (! playing)
             return;
 
-        sample += numSamples;
+        // The block after every 50th reports that one's position again; the
+        // position stands still through the last second of every ten.
+        heldPpq.reset();
+        ++blocks;
+
+        if (clock == testing_support::HostClock::repeatsAPosition && blocks % 50 == 0)
+            heldPpq = ppq;
+
+        const auto stands = clock == testing_support::HostClock::standsStill && std::fmod (seconds, 10.0) >= 9.0;
+        seconds += numSamples / sampleRate;
+
+        if (! stands)
+            ppq += numSamples / sampleRate * bpm / 60.0;
+
+        if (clock == testing_support::HostClock::ramps)
+            std::tie (bpm, reportedBpm) = testing_support::rampedTempo (ppq);
 
         if (jitter != 0)
             samplesOff = random() % 2 == 0 ? jitter : -jitter;
     }
 
     double bpm = 120.0;
+    std::optional<double> reportedBpm;
     double ticksPerBeat = 0.0;
     int jitter = 0;
+    testing_support::HostClock clock = testing_support::HostClock::steady;
     bool playing = false;
 
 private:
-    juce::int64 sample = 0;
+    double ppq = 0.0, seconds = 0.0;
+    std::optional<double> heldPpq;
+    juce::int64 blocks = 0;
     int samplesOff = 0;
     std::minstd_rand random;
 };
@@ -491,6 +514,8 @@ struct StrayingHost
     int blockSize;
     double ticksPerBeat;
     int jitter;
+    std::optional<double> reportedBpm = {};
+    testing_support::HostClock clock = testing_support::HostClock::steady;
 };
 
 void PrintTo (const StrayingHost& host, std::ostream* stream)
@@ -513,8 +538,10 @@ TEST_P (HostedPluginWithAStrayingHost, PlaysASyncedSquareWithoutSteps)
     set (*plugin, "Waveshape Low Band", 2.0f / 6.0f);
     set (*plugin, "Depth Low Band", 1.0f);
 
+    // Stopped, the transport gives the fastest tempo the host plays at.
+    const auto ramps = host.clock == testing_support::HostClock::ramps;
     StrayingTransport transport;
-    transport.bpm = host.bpm;
+    transport.bpm = ramps ? testing_support::fastestRampedBpm : host.bpm;
     transport.ticksPerBeat = host.ticksPerBeat;
     transport.jitter = host.jitter;
     plugin->setPlayHead (&transport);
@@ -551,9 +578,13 @@ TEST_P (HostedPluginWithAStrayingHost, PlaysASyncedSquareWithoutSteps)
     const auto freeStep = largestStep (20.0);
 
     // The transport starts: the band jumps to the host's position at once.
+    // Fifty seconds take the ramps up and down again.
     transport.playing = true;
+    transport.bpm = ramps ? testing_support::rampedTempo (0.0).first : host.bpm;
+    transport.reportedBpm = ramps ? testing_support::rampedTempo (0.0).second : host.reportedBpm;
+    transport.clock = host.clock;
     largestStep (0.1);
-    const auto syncedStep = largestStep (20.0);
+    const auto syncedStep = largestStep (50.0);
 
     EXPECT_GT (freeStep, 0.0f);
     EXPECT_LE (syncedStep, 1.5f * freeStep);
@@ -567,7 +598,13 @@ INSTANTIATE_TEST_SUITE_P (Hosts,
                           testing::Values (StrayingHost { "rounds down to 1/1920 beat", 96.0, 16, 1920.0, 0 },
                                            StrayingHost { "rounds down to 1/1920 beat", 96.0, 512, 1920.0, 0 },
                                            StrayingHost { "rounds down to 1/1920 beat", 133.0, 16, 1920.0, 0 },
-                                           StrayingHost { "a sample off either way", 120.0, 64, 0.0, 1 }));
+                                           StrayingHost { "a sample off either way", 120.0, 64, 0.0, 1 },
+                                           StrayingHost { "ramps, reporting the nominal tempo", 97.0, 16, 0.0, 0, {}, testing_support::HostClock::ramps },
+                                           StrayingHost { "ramps, reporting the nominal tempo", 97.0, 512, 0.0, 0, {}, testing_support::HostClock::ramps },
+                                           StrayingHost { "a clock 1.5 % fast", 121.8, 512, 0.0, 0, 120.0 },
+                                           StrayingHost { "a clock 1 % slow", 118.8, 4096, 0.0, 0, 120.0 },
+                                           StrayingHost { "stands still for a second", 120.0, 512, 0.0, 0, {}, testing_support::HostClock::standsStill },
+                                           StrayingHost { "repeats a position", 120.0, 512, 0.0, 0, {}, testing_support::HostClock::repeatsAPosition }));
 
 TEST_F (HostedPlugin, ADragOfACrossoverInTheEditorReachesTheHostAsOneGesture)
 {
