@@ -15,9 +15,24 @@ enum class HostBypass
     on
 };
 
+/** A host playing at 120 BPM from the start, its position moving on with every block. */
+struct PlayingHost : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo position;
+        position.setBpm (120.0);
+        position.setIsPlaying (true);
+        position.setPpqPosition ((double) samplesPlayed / sampleRate * 2.0);
+        return position;
+    }
+
+    size_t samplesPlayed = 0;
+};
+
 /** A 220 Hz sine at -12 dBFS through the low band, which plays a full-depth
-    Sine synced to quarter notes at 120 BPM (half a second a cycle); the
-    other bands stand still. */
+    Sine synced to quarter notes at 120 BPM (half a second a cycle) while
+    the host plays; the other bands stand still. */
 struct ToneRun
 {
     static constexpr double toneHz = 220.0;
@@ -29,6 +44,7 @@ struct ToneRun
         layout.inputBuses.add (juce::AudioChannelSet::stereo());
         layout.outputBuses.add (juce::AudioChannelSet::stereo());
         processor.setBusesLayout (layout);
+        processor.setPlayHead (&host);
         processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
         processor.prepareToPlay (sampleRate, blockSize);
 
@@ -70,6 +86,7 @@ struct ToneRun
                 processor.processBlock (buffer, midi);
 
             output.insert (output.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + length);
+            host.samplesPlayed = output.size();
         }
     }
 
@@ -78,6 +95,7 @@ struct ToneRun
         return testing_support::highFrequencyPeakDb (output, sampleRate, first, output.size());
     }
 
+    PlayingHost host;
     audio_plugin::AudioPluginAudioProcessor processor;
     juce::MidiBuffer midi;
     int blockSize;
