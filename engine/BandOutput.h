@@ -1,9 +1,12 @@
 #pragma once
 
+#include "engine/Transition.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
-/** One band's output controls: its switches and its gain stage. */
+/** One band's output controls: its switches, the moves they make, and its
+    gain stage. */
 struct BandOutput
 {
     juce::AudioParameterBool* bypassedParam = nullptr;
@@ -11,4 +14,6 @@ struct BandOutput
     juce::AudioParameterBool* soloParam = nullptr;
     juce::AudioParameterFloat* gainParam = nullptr;
     juce::dsp::Gain<float> gain;
+    // Towards the band modulated (not bypassed), and towards it heard in the sum.
+    audio_plugin::Transition modulation, hearing;
 };

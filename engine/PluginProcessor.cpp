@@ -24,56 +24,6 @@ float decibelsToGain (float decibels)
     return std::isfinite (decibels) ? juce::Decibels::decibelsToGain (decibels) : 0.0f;
 }
 
-/** std::fmod (x, length) for a positive length, without the library call in
-    the cases a running phase meets: x within one length of zero, where fmod
-    leaves it as it is, and x from one up to two lengths, where x - length is
-    exact. */
-float wrap (float x, float length)
-{
-    if (x < length && x > -length)
-        return x;
-
-    if (x >= length && x < 2.0f * length)
-        return x - length;
-
-    return std::fmod (x, length);
-}
-
-/** A band's oscillator as the block path reads it, with its phase held
-    locally for the length of the block. */
-class LfoReader
-{
-public:
-    explicit LfoReader (const WavetableLfo& lfo)
-        : table (lfo.table.begin()),
-          size (lfo.table.size()),
-          length ((float) size),
-          offset (lfo.phaseOffset / (float) WavetableLfo::tableDivisor),
-          increment (lfo.increment + lfo.steering),
-          phase (lfo.phase)
-    {
-    }
-
-    /** The gain at the current phase; then moves the phase on by one sample. */
-    float next()
-    {
-        // An empty table has no cycle to advance through.
-        if (size == 0)
-            return 0.0f;
-
-        const auto index = (int) wrap (phase + offset, length);
-        phase = wrap (phase + increment, length);
-        return juce::isPositiveAndBelow (index, size) ? table[index] : 0.0f;
-    }
-
-    float getPhase() const { return phase; }
-
-private:
-    const float* table;
-    int size;
-    float length, offset, increment, phase;
-};
-
 /** Removes every stored parameter value from which the store would take a
     number that is not finite, so that parameter gets its default (the store
     uses the default when the value is missing). The store takes any kind of
@@ -289,14 +239,29 @@ void AudioPluginAudioProcessor::prepareToPlay (double sampleRate, int samplesPer
     for (auto* filter : { &LP1, &HP1, &AP2, &LP2, &HP2 })
         filter->prepare (spec);
 
-    for (auto& bandBuffer : bandBuffers)
-        if (bandBuffer.getNumChannels() != numChannels || bandBuffer.getNumSamples() != preparedBlockSize)
-            bandBuffer.setSize (numChannels, preparedBlockSize);
+    for (auto* buffer : { &bandBuffers[0], &bandBuffers[1], &bandBuffers[2], &dryBuffer })
+        if (buffer->getNumChannels() != numChannels || buffer->getNumSamples() != preparedBlockSize)
+            buffer->setSize (numChannels, preparedBlockSize);
 
     inputGainStage.setRampDurationSeconds (gainRampSeconds);
     outputGainStage.setRampDurationSeconds (gainRampSeconds);
     for (auto& output : bandOutputs)
         output.gain.setRampDurationSeconds (gainRampSeconds);
+
+    // The switches stand where their settings are; the host's bypass stays
+    // as it was.
+    setSwitchTargets();
+
+    for (auto& output : bandOutputs)
+    {
+        for (auto* transition : { &output.modulation, &output.hearing })
+        {
+            transition->prepare (sampleRate, switchSeconds);
+            transition->jumpTo (transition->isOn());
+        }
+    }
+
+    hostBypass.prepare (sampleRate, switchSeconds);
 
     for (size_t meter = 0; meter < rmsLevels.size(); ++meter)
     {
@@ -316,6 +281,8 @@ void AudioPluginAudioProcessor::prepareToPlay (double sampleRate, int samplesPer
         bandLfos[band].prepare (sampleRate);
         bandLfos[band].regenerate (sampleRate, hostTime.getBpm());
         lfoDirty[band].store (true);
+        lfoCrossfades[band].prepare (sampleRate);
+        lfoCrossfades[band].reset();
     }
 
     preparedSampleRate.store (sampleRate);
@@ -358,11 +325,21 @@ void AudioPluginAudioProcessor::warmUp()
     for (size_t band = 0; band < bandLfos.size(); ++band)
     {
         bandLfos[band].phase = phasesBefore[band];
-        lfoDirty[band].store (true);
+        lfoCrossfades[band].reset();
     }
 }
 
 void AudioPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    processInPieces (buffer, false);
+}
+
+void AudioPluginAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    processInPieces (buffer, true);
+}
+
+void AudioPluginAudioProcessor::processInPieces (juce::AudioBuffer<float>& buffer, bool hostBypassed)
 {
     // The filters hold no state for channels they were not prepared for, so
     // such a block, or any block before prepareToPlay, comes out silent; so
@@ -374,6 +351,7 @@ void AudioPluginAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, 
     }
 
     blocksRunning.store (true);
+    hostBypass.setTarget (hostBypassed);
     juce::ScopedNoDenormals noDenormals;
 
     for (auto channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
@@ -404,6 +382,12 @@ void AudioPluginAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, 
     // spectrum twice or not at all.
     const auto spectrumBeforeProcessing = fftPreProcessing.load();
 
+    // The input as it came, for the host's bypass to cross over to.
+    const auto bypassing = hostBypass.isOn() || hostBypass.isMoving();
+
+    if (bypassing)
+        dryBuffer.makeCopyOf (buffer, true);
+
     juce::dsp::AudioBlock<float> block (buffer);
     inputGainStage.process (juce::dsp::ProcessContextReplacing<float> (block));
 
@@ -424,6 +408,9 @@ void AudioPluginAudioProcessor::processPiece (juce::AudioBuffer<float>& buffer, 
     sumBands (buffer);
     outputGainStage.process (juce::dsp::ProcessContextReplacing<float> (block));
 
+    if (bypassing)
+        hostBypass.crossfade (buffer, dryBuffer);
+
     if (feedsSpectrum && ! spectrumBeforeProcessing)
         pushIntoFftFifo (buffer);
 
@@ -438,6 +425,8 @@ void AudioPluginAudioProcessor::updateParametersForBlock (int numSamples)
     for (auto& output : bandOutputs)
         output.gain.setGainLinear (decibelsToGain (output.gainParam->get()));
 
+    setSwitchTargets();
+
     // The rate everything was prepared at, whatever the host has set since.
     const auto sampleRate = preparedSampleRate.load (std::memory_order_relaxed);
 
@@ -445,20 +434,33 @@ void AudioPluginAudioProcessor::updateParametersForBlock (int numSamples)
     // that no block overruns; offline, and after a state restored before
     // playback, every change applies in the block it arrives in.
     const auto buildAtOnce = rebuildAtOnce.exchange (false) || isNonRealtime();
+    std::array<bool, numBands> retimed {};
 
     for (size_t band = 0; band < bandLfos.size(); ++band)
     {
         auto& lfo = bandLfos[band];
-        const auto changed = lfoDirty[band].exchange (false);
 
         if (buildAtOnce)
         {
-            if (changed || lfo.isBuilding())
+            retimed[band] = lfoDirty[band].exchange (false);
+
+            if (retimed[band] || lfo.isBuilding())
                 lfo.regenerate (sampleRate, hostTime.getBpm());
+        }
+        else if (lfoCrossfades[band].isMoving())
+        {
+            // A crossfade under way plays out before the band's timing
+            // changes or another table swaps in; new tables are built meanwhile.
+            if (lfoDirty[band].load())
+                lfo.takeTableSettings (sampleRate);
+
+            lfo.continueBuild (numSamples, false);
         }
         else
         {
-            if (changed)
+            retimed[band] = lfoDirty[band].exchange (false);
+
+            if (retimed[band])
                 lfo.takeSettings (sampleRate, hostTime.getBpm());
 
             lfo.continueBuild (numSamples);
@@ -480,6 +482,23 @@ void AudioPluginAudioProcessor::updateParametersForBlock (int numSamples)
     HP2.setCutoffFrequency (f2);
 
     hostTime.keepOnBeat (bandLfos, sampleRate, numSamples);
+
+    for (size_t band = 0; band < bandLfos.size(); ++band)
+        lfoCrossfades[band].follow (bandLfos[band], retimed[band]);
+}
+
+void AudioPluginAudioProcessor::setSwitchTargets()
+{
+    bool anySoloed = false;
+    for (const auto& output : bandOutputs)
+        anySoloed = anySoloed || output.soloParam->get();
+
+    // A soloed band is heard even when it is also muted.
+    for (auto& output : bandOutputs)
+    {
+        output.modulation.setTarget (! output.bypassedParam->get());
+        output.hearing.setTarget (anySoloed ? output.soloParam->get() : ! output.muteParam->get());
+    }
 }
 
 void AudioPluginAudioProcessor::splitBands (const juce::AudioBuffer<float>& buffer)
@@ -524,12 +543,11 @@ void AudioPluginAudioProcessor::applyLfos()
     const auto numSamples = bandBuffers[0].getNumSamples();
 
     std::array<LfoReader, numBands> readers { LfoReader (bandLfos[0]), LfoReader (bandLfos[1]), LfoReader (bandLfos[2]) };
-    std::array<int, numBands> modulatedChannels {};
+    const auto numChannels = juce::jmin (getTotalNumInputChannels(), bandBuffers[0].getNumChannels());
+    auto anyCrossfade = false;
 
-    for (size_t band = 0; band < bandBuffers.size(); ++band)
-        modulatedChannels[band] = bandOutputs[band].bypassedParam->get()
-                                    ? 0
-                                    : juce::jmin (getTotalNumInputChannels(), bandBuffers[band].getNumChannels());
+    for (const auto& crossfade : lfoCrossfades)
+        anyCrossfade = anyCrossfade || crossfade.isMoving();
 
     // The three phases advance side by side over a stretch of samples, and
     // each band then takes its gains in a plain loop per channel.
@@ -539,13 +557,34 @@ void AudioPluginAudioProcessor::applyLfos()
     {
         const auto length = juce::jmin (lfoStretch, numSamples - start);
 
-        for (int i = 0; i < length; ++i)
-            for (size_t band = 0; band < readers.size(); ++band)
-                gains[band][(size_t) i] = readers[band].next();
+        if (anyCrossfade)
+        {
+            for (int i = 0; i < length; ++i)
+                for (size_t band = 0; band < readers.size(); ++band)
+                    gains[band][(size_t) i] = lfoCrossfades[band].isMoving() ? lfoCrossfades[band].next (readers[band])
+                                                                             : readers[band].next();
+        }
+        else
+        {
+            for (int i = 0; i < length; ++i)
+                for (size_t band = 0; band < readers.size(); ++band)
+                    gains[band][(size_t) i] = readers[band].next();
+        }
 
         for (size_t band = 0; band < bandBuffers.size(); ++band)
         {
-            for (int channel = 0; channel < modulatedChannels[band]; ++channel)
+            // A band's bypass moves its gain between the curve and 1.
+            if (auto& modulation = bandOutputs[band].modulation; modulation.isMoving())
+            {
+                for (int i = 0; i < length; ++i)
+                    gains[band][(size_t) i] = 1.0f + modulation.next() * (gains[band][(size_t) i] - 1.0f);
+            }
+            else if (! modulation.isOn())
+            {
+                continue;
+            }
+
+            for (int channel = 0; channel < numChannels; ++channel)
             {
                 auto* samples = bandBuffers[band].getWritePointer (channel, start);
 
@@ -556,30 +595,21 @@ void AudioPluginAudioProcessor::applyLfos()
     }
 
     for (size_t band = 0; band < bandLfos.size(); ++band)
+    {
         bandLfos[band].phase = readers[band].getPhase();
+        lfoCrossfades[band].played (readers[band]);
+    }
 }
 
 void AudioPluginAudioProcessor::sumBands (juce::AudioBuffer<float>& buffer)
 {
     buffer.clear();
 
-    bool anySoloed = false;
-    for (const auto& output : bandOutputs)
-        anySoloed = anySoloed || output.soloParam->get();
-
     for (size_t band = 0; band < bandBuffers.size(); ++band)
     {
-        const auto& output = bandOutputs[band];
-        const auto heard = anySoloed ? output.soloParam->get() : ! output.muteParam->get();
-
-        if (! heard)
-            continue;
-
         const auto numChannels = juce::jmin (buffer.getNumChannels(), bandBuffers[band].getNumChannels());
         const auto numSamples = juce::jmin (buffer.getNumSamples(), bandBuffers[band].getNumSamples());
-
-        for (int channel = 0; channel < numChannels; ++channel)
-            buffer.addFrom (channel, 0, bandBuffers[band], channel, 0, numSamples);
+        bandOutputs[band].hearing.addScaled (buffer, bandBuffers[band], numChannels, numSamples);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/BandOutput.h"
 #include "engine/HostTime.h"
+#include "engine/LfoCrossfade.h"
 #include "engine/Parameters.h"
 #include "engine/WavetableLfo.h"
 
@@ -24,6 +25,10 @@ public:
     static constexpr int numDisplayBins = 512;
 
     static constexpr double gainRampSeconds = 0.05;
+    // How long a switch (a band's bypass, mute or solo, the host's bypass)
+    // takes to cross over: long enough to add nothing audible above the
+    // signal, short enough to be heard as at once.
+    static constexpr double switchSeconds = 0.01;
     static constexpr double meterFallSeconds = 0.5;
     static constexpr float meterFloorDb = -100.0f;
     static constexpr float minCrossoverHz = 20.0f;
@@ -50,6 +55,11 @@ public:
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     using AudioProcessor::processBlock;
+
+    /** The host's bypass: the output crossfades to the dry input while the
+        bands play on, so that leaving it is as seamless as entering it. */
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using AudioProcessor::processBlockBypassed;
 
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
@@ -147,13 +157,20 @@ private:
     std::array<std::atomic<float>, numMeters> meterReadouts {};
     std::array<BandOutput, numBands> bandOutputs;
     std::array<juce::AudioBuffer<float>, numBands> bandBuffers;
+    std::array<LfoCrossfade, numBands> lfoCrossfades;
+    // Towards the dry input: the host's bypass. dryBuffer keeps a block's
+    // input while the bypass is on or moving.
+    Transition hostBypass;
+    juce::AudioBuffer<float> dryBuffer;
 
     void bindParameters();
     void addParameterListeners();
 
     void warmUp();
+    void processInPieces (juce::AudioBuffer<float>& buffer, bool hostBypassed);
     void processPiece (juce::AudioBuffer<float>& buffer, bool feedsSpectrum);
     void updateParametersForBlock (int numSamples);
+    void setSwitchTargets();
     void splitBands (const juce::AudioBuffer<float>& buffer);
     void applyLfos();
     void sumBands (juce::AudioBuffer<float>& buffer);

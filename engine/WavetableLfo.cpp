@@ -97,7 +97,7 @@ void WavetableLfo::prepare (double sampleRate)
     // builds do not wait for the system to supply its pages. The spares stay
     // a whole cycle long: a build spread over blocks writes into them as they
     // are, and never has to size them on the audio thread.
-    for (auto* array : { &rawTable, &table, &spareRawTable, &spareTable })
+    for (auto* array : { &rawTable, &table, &spareRawTable, &spareTable, &retiredTable })
     {
         array->clearQuick();
         array->resize (length);
@@ -131,11 +131,16 @@ void WavetableLfo::readParameters()
 {
     if (rateParam != nullptr) rateHz = rateParam->get();
     if (relativePhaseParam != nullptr) phaseDegrees = relativePhaseParam->get();
+    if (syncParam != nullptr) sync = syncParam->get();
+    if (multiplierParam != nullptr) multiplierIndex = multiplierParam->getIndex();
+    readTableParameters();
+}
+
+void WavetableLfo::readTableParameters()
+{
     if (depthParam != nullptr) depth = depthParam->get();
     if (skewParam != nullptr) skew = skewParam->get();
     if (invertParam != nullptr) invert = invertParam->get() ? 1 : 0;
-    if (syncParam != nullptr) sync = syncParam->get();
-    if (multiplierParam != nullptr) multiplierIndex = multiplierParam->getIndex();
     if (waveshapeParam != nullptr) waveshape = waveshapeParam->getIndex();
 }
 
@@ -198,6 +203,19 @@ void WavetableLfo::takeSettings (double sampleRate, double hostBpm)
         readParameters();
 
     updateTiming ((float) hostBpm, sampleRate);
+    queueBuild (sampleRate);
+}
+
+void WavetableLfo::takeTableSettings (double sampleRate)
+{
+    if (readParametersOnRegenerate)
+        readTableParameters();
+
+    queueBuild (sampleRate);
+}
+
+void WavetableLfo::queueBuild (double sampleRate)
+{
     buildSampleRate = sampleRate;
 
     if (isBuilding())
@@ -276,7 +294,7 @@ void WavetableLfo::rehearseBuild (double sampleRate)
     stage = Stage::idle;
 }
 
-void WavetableLfo::continueBuild (int numSamples)
+void WavetableLfo::continueBuild (int numSamples, bool maySwap)
 {
     if (! isBuilding())
         return;
@@ -295,6 +313,12 @@ void WavetableLfo::continueBuild (int numSamples)
             case Stage::shape: buildShape (work, budget); break;
             case Stage::inversion: invertShape (work, budget); break;
             case Stage::normalisation: normaliseShape (work, budget); break;
+            case Stage::whole:
+                if (! maySwap)
+                    return;
+
+                completeBuild();
+                break;
             case Stage::idle: break;
         }
     }
@@ -353,7 +377,7 @@ void WavetableLfo::normaliseShape (int& work, int budget)
     nextEntry = end;
 
     if (nextEntry == length)
-        completeBuild();
+        stage = Stage::whole;
 }
 
 void WavetableLfo::completeBuild()
@@ -366,7 +390,10 @@ void WavetableLfo::completeBuild()
         rawAmplitude = buildAmplitude;
     }
 
+    // The table swapped out is kept as it was, for a crossfade to play out
+    // of, until the swap after next; the next build writes into the other.
     table.swapWith (spareTable);
+    spareTable.swapWith (retiredTable);
     tableMin = buildMin;
     tableMax = buildMax;
     tableOneMinusDepth = buildOneMinusDepth;

@@ -40,13 +40,26 @@ public:
         under way, once that build is whole, from the newest settings then. */
     void takeSettings (double sampleRate, double hostBpm);
 
+    /** Takes only the settings of the table (waveshape, depth, skew and
+        invert) as takeSettings does, and leaves the timing as it is. */
+    void takeTableSettings (double sampleRate);
+
     /** Does the share of the table work that falls to a block of numSamples
         samples: a build of any kind is whole within buildSeconds of audio,
         or a few blocks later where its raw cycle has entries so close to zero
-        that they are worked out at their full cost (see LfoShape::fillEntries). */
-    void continueBuild (int numSamples);
+        that they are worked out at their full cost (see LfoShape::fillEntries).
+        Without maySwap a whole table waits to be swapped in, so that the one
+        swapped out last stays as it was. */
+    void continueBuild (int numSamples, bool maySwap = true);
 
     bool isBuilding() const noexcept { return stage != Stage::idle; }
+
+    /** Whether these entries are still one of this oscillator's tables: the
+        playing one, or the one a spread build swapped out last. */
+    bool keepsTable (const float* entries) const noexcept
+    {
+        return entries == table.begin() || entries == retiredTable.begin();
+    }
 
     /** Runs a first share of a spread build of a Square into the spare tables
         and drops it, so that the first change after a prepare finds the
@@ -129,10 +142,13 @@ private:
         preparation,
         shape,
         inversion,
-        normalisation
+        normalisation,
+        whole
     };
 
     void readParameters();
+    void readTableParameters();
+    void queueBuild (double sampleRate);
     LfoShape currentShape (double sampleRate) const;
     float currentOneMinusDepth() const;
     void buildTable (double sampleRate);
@@ -145,7 +161,7 @@ private:
     void completeBuild();
     static float* spareEntries (juce::Array<float>& spare, int length);
 
-    juce::Array<float> spareRawTable, spareTable, edgeFades;
+    juce::Array<float> spareRawTable, spareTable, retiredTable, edgeFades;
 
     // What the raw table was built from, so that a change of another setting
     // reuses it.

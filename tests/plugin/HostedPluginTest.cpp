@@ -1,4 +1,5 @@
 #include "tests/support/GestureLog.h"
+#include "tests/support/HighFrequencyPeak.h"
 #include "tests/support/HostClock.h"
 #include "tests/support/XTestClient.h"
 #include "tests/window/IgnoredXErrors.h"
@@ -368,6 +369,53 @@ TEST_F (HostedPlugin, ModulatesAMonoSine)
     ASSERT_EQ (plugin->getMainBusNumOutputChannels(), 1);
 
     expectProcessedSine (processSine (*plugin, 1));
+}
+
+TEST_F (HostedPlugin, TheHostsBypassCrossfadesBothWaysWithoutAClick)
+{
+    const auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+    auto* bypass = plugin->getBypassParameter();
+    ASSERT_NE (bypass, nullptr);
+
+    // A 220 Hz sine at -12 dBFS through the default low band; the bypass
+    // goes on and off between blocks, as a DAW's bypass button sets it.
+    constexpr int blocksPerStretch = 12;
+    const auto phasePerSample = juce::MathConstants<double>::twoPi * 220.0 / sampleRate;
+    auto sineAt = [phasePerSample] (size_t n) { return 0.25f * (float) std::sin (phasePerSample * (double) n); };
+
+    plugin->prepareToPlay (sampleRate, blockSize);
+    std::vector<float> output;
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::MidiBuffer midi;
+
+    auto play = [&] (int numBlocks) {
+        for (int b = 0; b < numBlocks; ++b)
+        {
+            for (int i = 0; i < blockSize; ++i)
+                for (int channel = 0; channel < 2; ++channel)
+                    block.setSample (channel, i, sineAt (output.size() + (size_t) i));
+
+            plugin->processBlock (block, midi);
+            output.insert (output.end(), block.getReadPointer (0), block.getReadPointer (0) + blockSize);
+        }
+    };
+
+    play (4 * blocksPerStretch);
+    const auto onAt = output.size();
+    bypass->setValueNotifyingHost (1.0f);
+    play (blocksPerStretch);
+    const auto offAt = output.size();
+    bypass->setValueNotifyingHost (0.0f);
+    play (blocksPerStretch);
+    plugin->releaseResources();
+
+    const auto window = (size_t) (0.06 * sampleRate);
+    EXPECT_LE (testing_support::highFrequencyPeakDb (output, sampleRate, onAt, onAt + window), -60.0) << "bypass on";
+    EXPECT_LE (testing_support::highFrequencyPeakDb (output, sampleRate, offAt, offAt + window), -60.0) << "bypass off";
+
+    for (auto n = offAt - (size_t) blockSize; n < offAt; ++n)
+        ASSERT_NEAR (output[n], sineAt (n), 1.0e-6f) << "the bypass passes the input as it came, sample " << n;
 }
 
 TEST_F (HostedPlugin, StateSavedByOneInstanceRestoresIntoAnother)

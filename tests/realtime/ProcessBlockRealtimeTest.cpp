@@ -59,12 +59,18 @@ TEST (RealtimeWatch, SeesEveryKindOfHeapCallAndLock)
 //==============================================================================
 /** Processes the block under the watch and tells what it did that an audio
     thread must not, if anything. */
-juce::String faultOfBlock (AudioPluginAudioProcessor& processor, juce::AudioBuffer<float>& block, juce::MidiBuffer& midi)
+juce::String faultOfBlock (AudioPluginAudioProcessor& processor, juce::AudioBuffer<float>& block, juce::MidiBuffer& midi,
+                           bool hostBypassed = false)
 {
     int heapCalls = 0, locks = 0;
     {
         RealtimeWatch watch;
-        processor.processBlock (block, midi);
+
+        if (hostBypassed)
+            processor.processBlockBypassed (block, midi);
+        else
+            processor.processBlock (block, midi);
+
         heapCalls = watch.heapCalls();
         locks = watch.locks();
     }
@@ -154,13 +160,22 @@ protected:
 
     /** What a host and an open editor do between two blocks: one oscillator
         setting changes (so that band rebuilds in the next block), now and
-        then the transport stops and restarts or the tempo moves, and the
-        spectrum takes its block and switches pick-off point. */
+        then a band's switch flips, the host's bypass comes or goes, the
+        transport stops and restarts or the tempo moves, and the spectrum
+        takes its block and switches pick-off point. */
     void changeBeforeBlock (int blockIndex)
     {
         const auto band = blockIndex % BandLayout::numBands;
         const auto setting = (blockIndex / BandLayout::numBands) % BandLayout::numOscillatorSettings;
         set (BandLayout::oscillatorKey (band, (BandLayout::OscillatorSetting) setting), 0.2f + 0.8f * random.nextFloat());
+
+        if (blockIndex % 7 == 0)
+        {
+            const int switches[] = { BandLayout::bypassedKey (band), BandLayout::muteKey (band), BandLayout::soloKey (band) };
+            set (switches[(blockIndex / 7) % 3], (float) ((blockIndex / 21) % 2));
+        }
+
+        hostBypassed = blockIndex % 40 >= 30;
 
         transport.setPlaying (blockIndex % 16 != 0);
 
@@ -176,6 +191,7 @@ protected:
     AudioPluginAudioProcessor processor;
     Transport transport;
     juce::Random random { 1234 };
+    bool hostBypassed = false;
 };
 
 TEST_P (ProcessBlockRealtime, NoBlockUpToThePreparedLengthAllocatesOrLocks)
@@ -196,7 +212,7 @@ TEST_P (ProcessBlockRealtime, NoBlockUpToThePreparedLengthAllocatesOrLocks)
         // The host hands over the first numSamples of its own buffer.
         juce::AudioBuffer<float> block (hostBuffer.getArrayOfWritePointers(), numChannels, numSamples);
 
-        if (const auto fault = faultOfBlock (processor, block, midi); fault.isNotEmpty())
+        if (const auto fault = faultOfBlock (processor, block, midi, hostBypassed); fault.isNotEmpty())
             faults.add ("block of " + juce::String (numSamples) + ": " + fault);
 
         for (int channel = 0; channel < numChannels; ++channel)

@@ -72,8 +72,22 @@ void ReferenceBlockPath::prepare (double newSampleRate, int samplesPerBlock, int
     for (auto* filter : { &LP1, &HP1, &AP2, &LP2, &HP2 })
         filter->prepare (spec);
 
+    setSwitchTargets();
+
     for (auto& band : bands)
+    {
         band.buffer.setSize (numChannels, samplesPerBlock);
+
+        for (auto* transition : { &band.modulation, &band.hearing })
+        {
+            transition->prepare (sampleRate, Processor::switchSeconds);
+            transition->jumpTo (transition->isOn());
+        }
+
+        band.crossfade.prepare (sampleRate, audio_plugin::LfoCrossfade::seconds);
+        band.crossfade.jumpTo (true);
+        band.playedEntries = nullptr;
+    }
 
     for (auto& meter : meters)
     {
@@ -126,6 +140,8 @@ void ReferenceBlockPath::updateParameters()
     for (auto& band : bands)
         band.gain.setGainLinear (gainOf (*band.gainDecibels));
 
+    setSwitchTargets();
+
     const auto maxCutoff = (float) (maxCrossoverFraction * sampleRate);
     const auto f1 = juce::jlimit (minCrossoverHz, maxCutoff, lowMidCrossover->load());
     const auto f2 = juce::jlimit (minCrossoverHz, maxCutoff, midHighCrossover->load());
@@ -158,9 +174,35 @@ void ReferenceBlockPath::splitBands (const juce::AudioBuffer<float>& buffer)
     HP2.process (juce::dsp::ProcessContextReplacing<float> (highBlock));
 }
 
+void ReferenceBlockPath::setSwitchTargets()
+{
+    bool anySoloed = false;
+    for (const auto& band : bands)
+        anySoloed = anySoloed || isOn (*band.solo);
+
+    for (auto& band : bands)
+    {
+        band.modulation.setTarget (! isOn (*band.bypassed));
+        band.hearing.setTarget (anySoloed ? isOn (*band.solo) : ! isOn (*band.mute));
+    }
+}
+
 void ReferenceBlockPath::applyLfos()
 {
     const auto numSamples = bands[0].buffer.getNumSamples();
+
+    for (size_t b = 0; b < bands.size(); ++b)
+    {
+        const auto& lfo = processor.bandLfos[b];
+        auto& band = bands[b];
+
+        if (! band.crossfade.isMoving() && band.playedEntries != nullptr
+            && (lfo.table.begin() != band.playedEntries || lfo.phaseOffset != band.playedOffset))
+        {
+            band.crossfade.restart();
+            band.fadePhase = band.phase;
+        }
+    }
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -176,6 +218,16 @@ void ReferenceBlockPath::applyLfos()
 
             const auto k = (int) std::fmod (bands[b].phase + lfo.phaseOffset / (float) WavetableLfo::tableDivisor, length);
             gains[b] = juce::isPositiveAndBelow (k, lfo.table.size()) ? lfo.table.getUnchecked (k) : 0.0f;
+
+            if (auto& band = bands[b]; band.crossfade.isMoving())
+            {
+                const auto& table = band.playedTable;
+                const auto oldLength = (float) table.size();
+                const auto j = (int) std::fmod (band.fadePhase + band.playedOffset / (float) WavetableLfo::tableDivisor, oldLength);
+                const auto old = juce::isPositiveAndBelow (j, (int) table.size()) ? table[(size_t) j] : 0.0f;
+                band.fadePhase = std::fmod (band.fadePhase + band.playedIncrement, oldLength);
+                gains[b] = old + band.crossfade.next() * (gains[b] - old);
+            }
         }
 
         for (size_t b = 0; b < bands.size(); ++b)
@@ -187,9 +239,33 @@ void ReferenceBlockPath::applyLfos()
         }
 
         for (size_t b = 0; b < bands.size(); ++b)
-            if (! isOn (*bands[b].bypassed))
-                for (int channel = 0; channel < numChannels; ++channel)
-                    bands[b].buffer.getWritePointer (channel)[i] *= gains[b];
+        {
+            auto& band = bands[b];
+
+            if (! band.modulation.isOn() && ! band.modulation.isMoving())
+                continue;
+
+            const auto gain = band.modulation.isMoving() ? 1.0f + band.modulation.next() * (gains[b] - 1.0f) : gains[b];
+
+            for (int channel = 0; channel < numChannels; ++channel)
+                band.buffer.getWritePointer (channel)[i] *= gain;
+        }
+    }
+
+    for (size_t b = 0; b < bands.size(); ++b)
+    {
+        const auto& lfo = processor.bandLfos[b];
+        auto& band = bands[b];
+
+        if (band.crossfade.isMoving())
+            continue;
+
+        if (band.playedEntries != lfo.table.begin())
+            band.playedTable.assign (lfo.table.begin(), lfo.table.end());
+
+        band.playedEntries = lfo.table.begin();
+        band.playedOffset = lfo.phaseOffset;
+        band.playedIncrement = lfo.increment;
     }
 }
 
@@ -197,14 +273,24 @@ void ReferenceBlockPath::sumBands (juce::AudioBuffer<float>& buffer)
 {
     buffer.clear();
 
-    bool anySoloed = false;
-    for (const auto& band : bands)
-        anySoloed = anySoloed || isOn (*band.solo);
+    for (auto& band : bands)
+    {
+        if (band.hearing.isMoving())
+        {
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+            {
+                const auto weight = band.hearing.next();
 
-    for (const auto& band : bands)
-        if (anySoloed ? isOn (*band.solo) : ! isOn (*band.mute))
+                for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
+                    buffer.getWritePointer (channel)[i] += weight * band.buffer.getSample (channel, i);
+            }
+        }
+        else if (band.hearing.isOn())
+        {
             for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
                 buffer.addFrom (channel, 0, band.buffer, channel, 0, buffer.getNumSamples());
+        }
+    }
 }
 
 void ReferenceBlockPath::updateMeters (int leftMeter, const juce::AudioBuffer<float>& buffer)

@@ -3,6 +3,7 @@
 #include "engine/PluginProcessor.h"
 
 #include <array>
+#include <vector>
 
 /** The effect's block path written the plain way, one pass over the whole
     block per stage: the input gain, the spectrum feed and the meters, the five
@@ -15,7 +16,10 @@
     one the processor must give, and the benchmarks measure the processor
     against it. Run each block after the processor's own, which rebuilds the
     tables that both then read. The play head is not followed: phases start
-    at the start of the cycle, as the processor's do without a play head. */
+    at the start of the cycle, as the processor's do without a play head.
+
+    Its switches move over the processor's Transition, and a band whose table
+    or phase offset changes crossfades from a copy of the table it played. */
 class ReferenceBlockPath
 {
 public:
@@ -45,7 +49,15 @@ private:
         juce::dsp::Gain<float> gain;
         juce::AudioBuffer<float> buffer;
         float phase = 0.0f;
+        audio_plugin::Transition modulation, hearing, crossfade;
+
+        // What the band played in the last block, and where a crossfade from it is.
+        std::vector<float> playedTable;
+        const float* playedEntries = nullptr;
+        float playedOffset = 0.0f, playedIncrement = 0.0f, fadePhase = 0.0f;
     };
+
+    void setSwitchTargets();
 
     void updateParameters();
     void splitBands (const juce::AudioBuffer<float>& buffer);
