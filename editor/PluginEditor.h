@@ -2,10 +2,10 @@
 
 #include "editor/AboutWindow.h"
 #include "editor/GlobalControls.h"
-#include "editor/HostKeyboardFocus.h"
 #include "editor/TopBanner.h"
 #include "editor/displays/WindowWrapperFrequency.h"
 #include "editor/displays/WindowWrapperOscilloscope.h"
+#include "editor/x11/HostKeyboardFocus.h"
 #include "engine/PluginProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -1,6 +1,6 @@
 #include "tests/support/GestureLog.h"
+#include "tests/support/IgnoredXErrors.h"
 #include "tests/support/XTestClient.h"
-#include "tests/window/IgnoredXErrors.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -1,6 +1,6 @@
-#include "editor/KeyboardLoan.h"
+#include "editor/x11/KeyboardLoan.h"
+#include "tests/support/IgnoredXErrors.h"
 #include "tests/support/XTestClient.h"
-#include "tests/window/IgnoredXErrors.h"
 
 #include <gtest/gtest.h>
 
