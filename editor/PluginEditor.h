@@ -24,7 +24,8 @@ namespace audio_plugin
     end together with it.
 
     Inside a VST3 host the keyboard stays with the host's window, except while a
-    label is being typed into. */
+    label is being typed into, and the X errors of the plug-in's own connection
+    never reach the host. */
 class AudioPluginAudioProcessorEditor : public juce::AudioProcessorEditor
 {
 public:
