@@ -4,18 +4,18 @@
 
 #include <functional>
 
-/** What a host that loads the plug-in's VST3 has around it: a message loop,
-    which also runs the hosted editor's, and a window to show the editor in. */
-namespace
+// What a host that loads the plug-in's VST3 has around it: a message loop,
+// which also runs the hosted editor's, and a window to show the editor in.
+namespace testing_support
 {
 /** Runs the host's message loop, which also runs the hosted editor's. */
-void pump (int milliseconds)
+inline void pump (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
 }
 
 /** Pumps until the condition holds or the time is up; returns whether it held. */
-bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
+inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
 
@@ -50,4 +50,4 @@ public:
 
     juce::Array<juce::KeyPress> keysReceived;
 };
-} // namespace
+} // namespace testing_support

@@ -9,6 +9,10 @@
 
 namespace
 {
+using testing_support::HostWindow;
+using testing_support::pump;
+using testing_support::pumpUntil;
+
 // The low band's depth label, in a fresh editor's own coordinates.
 constexpr juce::Point<int> lowDepthLabel { 283, 333 };
 

@@ -18,6 +18,10 @@
 
 namespace
 {
+using testing_support::HostWindow;
+using testing_support::pump;
+using testing_support::pumpUntil;
+
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 
