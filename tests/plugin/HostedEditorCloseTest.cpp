@@ -131,7 +131,8 @@ TEST_F (HostedEditorClosing, NoXErrorReachesTheHost)
         std::vector<Step> steps;
     };
 
-    const juce::Point<int> firstPlace { 50, 50 }, secondPlace { 450, 480 };
+    // Below the top left corner, where the other tests' windows come up.
+    const juce::Point<int> firstPlace { 520, 500 }, secondPlace { 0, 500 };
     const juce::StringArray typedValue { "4", "0", "Return" };
 
     const auto openFirst = [&] { open (first, firstPlace); };
