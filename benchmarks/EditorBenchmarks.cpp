@@ -1,5 +1,5 @@
 #include "editor/PluginEditor.h"
-#include "tests/window/IgnoredXErrors.h"
+#include "tests/support/IgnoredXErrors.h"
 
 #include <benchmark/benchmark.h>
 

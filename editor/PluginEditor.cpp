@@ -1,4 +1,5 @@
 #include "editor/PluginEditor.h"
+#include "editor/x11/OwnXErrorFilter.h"
 
 #include <array>
 
@@ -37,7 +38,10 @@ AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor (AudioPluginAud
     // A VST3 host shows the editor inside a window of its own, and needs that
     // window's keyboard for its shortcuts. Every label exists by now.
     if (processorToEdit.wrapperType == juce::AudioProcessor::wrapperType_VST3)
+    {
+        OwnXErrorFilter::install();
         hostKeyboardFocus.emplace (*this);
+    }
 }
 
 void AudioPluginAudioProcessorEditor::wireControlMessages()

@@ -2,10 +2,10 @@
 
 #include "editor/AboutWindow.h"
 #include "editor/GlobalControls.h"
-#include "editor/HostKeyboardFocus.h"
 #include "editor/TopBanner.h"
 #include "editor/displays/WindowWrapperFrequency.h"
 #include "editor/displays/WindowWrapperOscilloscope.h"
+#include "editor/x11/HostKeyboardFocus.h"
 #include "engine/PluginProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -24,7 +24,8 @@ namespace audio_plugin
     end together with it.
 
     Inside a VST3 host the keyboard stays with the host's window, except while a
-    label is being typed into. */
+    label is being typed into, and the X errors of the plug-in's own connection
+    never reach the host. */
 class AudioPluginAudioProcessorEditor : public juce::AudioProcessorEditor
 {
 public:

@@ -1,8 +1,9 @@
+#include "tests/plugin/HostSide.h"
 #include "tests/support/GestureLog.h"
 #include "tests/support/HighFrequencyPeak.h"
 #include "tests/support/HostClock.h"
+#include "tests/support/IgnoredXErrors.h"
 #include "tests/support/XTestClient.h"
-#include "tests/window/IgnoredXErrors.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -21,6 +22,10 @@
 
 namespace
 {
+using testing_support::HostWindow;
+using testing_support::pump;
+using testing_support::pumpUntil;
+
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 
@@ -158,28 +163,6 @@ private:
     int samplesOff = 0;
     std::minstd_rand random;
 };
-
-/** Runs the host's message loop, which also runs the hosted editor's. */
-void pump (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
-
-/** Pumps until the condition holds or the time is up; returns whether it held. */
-bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-
-        pump (10);
-    }
-
-    return true;
-}
 
 class HostedPlugin : public testing::Test
 {
@@ -704,27 +687,6 @@ TEST_F (HostedPlugin, ADragOfACrossoverInTheEditorReachesTheHostAsOneGesture)
     EXPECT_EQ (crossover->getName (128), "Low-Mid Crossover Freq");
     EXPECT_EQ (crossover->getText (crossover->getValue(), 128), "851") << "25 px to the right of 500 Hz";
 }
-
-/** A host's window as a DAW makes one: it holds the plug-in's editor and keeps
-    the keyboard for its own shortcuts, recording every key that reaches it. */
-class HostWindow : public juce::Component
-{
-public:
-    explicit HostWindow (juce::Component& editor)
-    {
-        setWantsKeyboardFocus (true);
-        addAndMakeVisible (editor);
-        setSize (editor.getWidth(), editor.getHeight());
-    }
-
-    bool keyPressed (const juce::KeyPress& key) override
-    {
-        keysReceived.add (key);
-        return true;
-    }
-
-    juce::Array<juce::KeyPress> keysReceived;
-};
 
 /** The plug-in's editor shown in a host's window that has the keyboard, with
     the X server's own pointer and keyboard to use it. */

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "tests/support/IgnoredXErrors.h"
 #include "tests/support/Rendering.h"
-#include "tests/window/IgnoredXErrors.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

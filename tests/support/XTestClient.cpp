@@ -152,6 +152,12 @@ unsigned long XTestClient::createWindow (juce::Rectangle<int> screenArea, bool p
     return window;
 }
 
+void XTestClient::destroyWindow (unsigned long window)
+{
+    XDestroyWindow (display, window);
+    XSync (display, False);
+}
+
 bool XTestClient::wasAskedToTakeFocus (unsigned long window)
 {
     XSync (display, False);
@@ -165,5 +171,16 @@ bool XTestClient::wasAskedToTakeFocus (unsigned long window)
         asked = asked || (event.xclient.message_type == protocols && event.xclient.data.l[0] == takeFocus);
 
     return asked;
+}
+
+void XTestClient::createWindowManagerAtoms()
+{
+    for (const auto* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "WM_CHANGE_STATE", "WM_STATE",
+                              "_NET_WM_PING", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN", "_NET_WM_STATE_FULLSCREEN",
+                              "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_WINDOW_TYPE_COMBO",
+                              "_NET_WM_ALLOWED_ACTIONS", "_NET_FRAME_EXTENTS", "_NET_WORKAREA", "_MOTIF_WM_HINTS" })
+        XInternAtom (display, name, False);
+
+    XSync (display, False);
 }
 } // namespace testing_support

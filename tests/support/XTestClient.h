@@ -59,9 +59,17 @@ public:
         protocols, as a GTK or Qt program's window does. */
     unsigned long createWindow (juce::Rectangle<int> screenArea, bool placesItsOwnFocus);
 
+    void destroyWindow (unsigned long window);
+
     /** Whether one of this connection's windows has been sent WM_TAKE_FOCUS
         since the last call. */
     bool wasAskedToTakeFocus (unsigned long window);
+
+    /** Makes the atoms that a window manager makes, such as WM_PROTOCOLS and
+        _NET_WM_STATE, which a toolkit names in requests about its own windows.
+        On a server without a window manager those requests fail, as they
+        never do on a desktop. */
+    void createWindowManagerAtoms();
 
 private:
     void setButton (bool isDown);

@@ -1,8 +1,8 @@
 #include "editor/PluginEditor.h"
 #include "editor/lookandfeel/BandColours.h"
 #include "engine/Parameters.h"
+#include "tests/support/IgnoredXErrors.h"
 #include "tests/support/Rendering.h"
-#include "tests/window/IgnoredXErrors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "editor/KeyboardLoan.h"
+#include "editor/x11/KeyboardLoan.h"
+#include "tests/support/XErrorLog.h"
 #include "tests/support/XTestClient.h"
-#include "tests/window/IgnoredXErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,22 @@ namespace
 const juce::Rectangle<int> hostArea { 40, 40, 300, 200 };
 
 /** A component shown inside a window of another program's, as a plug-in's
-    editor is shown inside a host's window, which has the keyboard. */
+    editor is shown inside a host's window, which has the keyboard. The host's
+    X error handler ends it at any error, and every error is written down. */
 class EmbeddedWindow : public ::testing::Test
 {
 protected:
+    EmbeddedWindow()
+    {
+        if (x.isAvailable())
+            x.createWindowManagerAtoms();
+    }
+
+    ~EmbeddedWindow() override
+    {
+        EXPECT_EQ (hostsErrors.takeErrors().joinIntoString ("\n"), "");
+    }
+
     void embedIn (unsigned long window)
     {
         host = window;
@@ -25,7 +37,7 @@ protected:
     unsigned long embeddedWindow() const { return (unsigned long) embedded.getPeer()->getNativeHandle(); }
 
     testing_support::XTestClient x;
-    IgnoredXErrors ignoredXErrors;
+    testing_support::XErrorLog hostsErrors;
     juce::Component embedded;
     unsigned long host = 0;
 };
@@ -69,5 +81,27 @@ TEST_F (EmbeddedWindow, ALoanLeavesTheKeyboardWhereTheUserMovedIt)
 
     EXPECT_EQ (x.getFocus(), elsewhere);
     EXPECT_FALSE (x.wasAskedToTakeFocus (host));
+}
+TEST_F (EmbeddedWindow, ALoanWhoseLenderHasGoneKeepsTheErrorsFromTheHost)
+{
+    if (! x.isAvailable())
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+
+    embedIn (x.createWindow (hostArea, true));
+    const auto lender = x.createWindow (hostArea.translated (hostArea.getWidth() + 20, 0), true);
+    x.setFocus (lender);
+
+    {
+        const KeyboardLoan loan (embedded);
+        // The host closes the window that had the keyboard.
+        x.destroyWindow (lender);
+    }
+
+    embedded.removeFromDesktop();
+    EXPECT_EQ (hostsErrors.takeErrors().joinIntoString ("\n"), "") << "the hand-back's requests about the lender";
+
+    // The host's own errors still reach its handler.
+    EXPECT_EQ (x.depthWithin (lender, host), -1);
+    EXPECT_EQ (hostsErrors.takeErrors().size(), 1);
 }
 } // namespace

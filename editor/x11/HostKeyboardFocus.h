@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/KeyboardLoan.h"
+#include "editor/x11/KeyboardLoan.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

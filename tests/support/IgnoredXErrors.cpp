@@ -1,7 +1,7 @@
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "tests/window/IgnoredXErrors.h"
+#include "tests/support/IgnoredXErrors.h"
 
 namespace
 {

@@ -1,36 +1,12 @@
 // The X11 declarations JUCE's own modules use.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
-#include "editor/KeyboardLoan.h"
+#include "editor/x11/KeyboardLoan.h"
+#include "editor/x11/OwnXErrorFilter.h"
 
 #include <algorithm>
 
 namespace
 {
-/** While one lives, the X errors of this display's requests are dropped. A
-    request about another program's window fails if that window has gone or
-    been hidden meanwhile, and inside a host the error would otherwise reach the
-    host's own handler, which may end the host. */
-class ScopedXErrorTrap
-{
-public:
-    explicit ScopedXErrorTrap (::Display* displayToTrap)
-        : display (displayToTrap), previous (juce::X11Symbols::getInstance()->xSetErrorHandler (ignore))
-    {
-    }
-
-    ~ScopedXErrorTrap()
-    {
-        juce::X11Symbols::getInstance()->xSync (display, False);
-        juce::X11Symbols::getInstance()->xSetErrorHandler (previous);
-    }
-
-private:
-    static int ignore (::Display*, XErrorEvent*) { return 0; }
-
-    ::Display* display;
-    XErrorHandler previous;
-};
-
 /** Whether a top-level window lists a window manager's protocol, such as
     WM_TAKE_FOCUS: a GTK or Qt program's does, as it places the input focus
     inside its window itself when the window manager gives it the focus. */
@@ -59,7 +35,9 @@ void sendProtocolMessage (::Display* display, ::Window window, Atom protocols, A
     message.xclient.format = 32;
     message.xclient.data.l[0] = (long) protocol;
     message.xclient.data.l[1] = CurrentTime;
-    juce::X11Symbols::getInstance()->xSendEvent (display, window, False, NoEventMask, &message);
+    auto* x = juce::X11Symbols::getInstance();
+    x->xSendEvent (display, window, False, NoEventMask, &message);
+    x->xFlush (display);
 }
 } // namespace
 
@@ -100,14 +78,19 @@ KeyboardLoan::~KeyboardLoan()
     if (borrowerWindow == 0 || windowSystem == nullptr)
         return;
 
+    // The lender is another program's window, which may have gone or been
+    // hidden meanwhile: the requests about it may fail.
+    OwnXErrorFilter::install();
+
     auto* display = windowSystem->getDisplay();
     juce::XWindowSystemUtilities::ScopedXLock xLock;
-    const ScopedXErrorTrap trap (display);
 
     if (! windowSystem->isFocused (borrowerWindow))
         return;
 
-    juce::X11Symbols::getInstance()->xSetInputFocus (display, lenderWindow, RevertToParent, CurrentTime);
+    auto* x = juce::X11Symbols::getInstance();
+    x->xSetInputFocus (display, lenderWindow, RevertToParent, CurrentTime);
+    x->xFlush (display);
 
     // The window manager may have only just given such a program the focus when
     // the loan took it, before the program could place it: it is asked again.

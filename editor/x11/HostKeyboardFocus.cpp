@@ -1,6 +1,6 @@
 // The X11 declarations JUCE's own modules use.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
-#include "editor/HostKeyboardFocus.h"
+#include "editor/x11/HostKeyboardFocus.h"
 
 namespace
 {

@@ -1,0 +1,51 @@
+// The X11 declarations JUCE's own modules use.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "tests/support/XErrorLog.h"
+
+#include <utility>
+
+namespace testing_support
+{
+namespace
+{
+bool recording = false;
+_XDisplay* leftAlone = nullptr;
+juce::StringArray errors;
+
+int writeDown (::Display* display, XErrorEvent* error)
+{
+    if (recording && display != leftAlone)
+        errors.add ("error " + juce::String (error->error_code) + " on request " + juce::String (error->request_code)
+                    + " about 0x" + juce::String::toHexString ((juce::int64) error->resourceid));
+
+    return 0;
+}
+} // namespace
+
+XErrorLog::XErrorLog (_XDisplay* connectionLeftAlone)
+{
+    static const auto installedOnce = XSetErrorHandler (writeDown);
+    juce::ignoreUnused (installedOnce);
+
+    leftAlone = connectionLeftAlone;
+    errors.clear();
+    recording = true;
+}
+
+XErrorLog::~XErrorLog()
+{
+    recording = false;
+}
+
+_XDisplay* XErrorLog::getJuceConnection()
+{
+    return juce::XWindowSystem::getInstance()->getDisplay();
+}
+
+juce::StringArray XErrorLog::takeErrors()
+{
+    return std::exchange (errors, {});
+}
+} // namespace testing_support
