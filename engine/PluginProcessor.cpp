@@ -170,10 +170,11 @@ void AudioPluginAudioProcessor::setStateInformation (const void* data, int sizeI
     removeNonFiniteValues (tree);
     valueTreeState.replaceState (tree);
 
-    // While the host plays, the restored settings are built in shares like any
-    // other change, so that no block overruns. Before playback (a session
-    // load) the first block builds them whole, so that a bounce is exact from
-    // its first sample; an offline render builds every change whole anyway.
+    // While the host plays, the restored settings are built like any other
+    // change: in shares live, so that no block overruns, whole offline, and
+    // crossfaded in either way. Before playback (a session load) the first
+    // block builds them whole in place, so that a bounce is exact from its
+    // first sample, with no fade from the settings before.
     if (! blocksRunning.load())
         rebuildAtOnce.store (true);
 }
@@ -430,17 +431,29 @@ void AudioPluginAudioProcessor::updateParametersForBlock (int numSamples)
     // The rate everything was prepared at, whatever the host has set since.
     const auto sampleRate = preparedSampleRate.load (std::memory_order_relaxed);
 
+    // A state restored before playback is built in place for the first
+    // block, which plays it from its first sample, as after a prepare.
+    const auto restoredBeforePlayback = rebuildAtOnce.exchange (false);
+
     // Live, a changed table is built in shares over the following blocks so
-    // that no block overruns; offline, and after a state restored before
-    // playback, every change applies in the block it arrives in.
-    const auto buildAtOnce = rebuildAtOnce.exchange (false) || isNonRealtime();
+    // that no block overruns; offline, each build is whole in the block it
+    // starts in. Either way it swaps in with a crossfade, so that a render
+    // sounds as the live play does.
+    const auto offline = isNonRealtime();
+    auto build = [offline, numSamples] (WavetableLfo& lfo, bool maySwap) {
+        if (offline)
+            lfo.finishBuild (maySwap);
+        else
+            lfo.continueBuild (numSamples, maySwap);
+    };
+
     std::array<bool, numBands> retimed {};
 
     for (size_t band = 0; band < bandLfos.size(); ++band)
     {
         auto& lfo = bandLfos[band];
 
-        if (buildAtOnce)
+        if (restoredBeforePlayback)
         {
             retimed[band] = lfoDirty[band].exchange (false);
 
@@ -454,7 +467,7 @@ void AudioPluginAudioProcessor::updateParametersForBlock (int numSamples)
             if (lfoDirty[band].load())
                 lfo.takeTableSettings (sampleRate);
 
-            lfo.continueBuild (numSamples, false);
+            build (lfo, false);
         }
         else
         {
@@ -463,7 +476,7 @@ void AudioPluginAudioProcessor::updateParametersForBlock (int numSamples)
             if (retimed[band])
                 lfo.takeSettings (sampleRate, hostTime.getBpm());
 
-            lfo.continueBuild (numSamples);
+            build (lfo, true);
         }
     }
 

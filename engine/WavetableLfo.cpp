@@ -79,6 +79,9 @@ void extendRange (const float* values, int count, float& minimum, float& maximum
         maximum = high == 0.0f ? firstEqual (values, count, high) : high;
 }
 
+// A budget no build reaches: a whole cycle at the highest rate is far below it.
+constexpr int unlimitedWork = std::numeric_limits<int>::max() / 2;
+
 /** Where a run of cheap entries from next on ends, within the block's budget;
     adds their work. */
 int endOfCheapRun (int next, int length, int& work, int budget)
@@ -302,22 +305,45 @@ void WavetableLfo::continueBuild (int numSamples, bool maySwap)
     // Every build advances by the same share of its work per sample, in the
     // units of LfoShape's entry costs, so a cheap change costs little per block.
     const auto share = std::ceil (buildWork * juce::jmax (numSamples, 1) / (buildSeconds * buildSampleRate));
-    const auto budget = (int) juce::jmin (share, (double) (std::numeric_limits<int>::max() / 2));
+    advanceBuild ((int) juce::jmin (share, (double) unlimitedWork), maySwap, false);
+}
+
+void WavetableLfo::finishBuild (bool maySwap)
+{
+    advanceBuild (unlimitedWork, maySwap, true);
+}
+
+void WavetableLfo::advanceBuild (int budget, bool maySwap, bool atOnce)
+{
     auto work = 0;
+    auto swapped = false;
 
     while (isBuilding() && work < budget)
     {
         switch (stage)
         {
-            case Stage::preparation: prepareShape (work); break;
-            case Stage::shape: buildShape (work, budget); break;
+            case Stage::preparation:
+                if (atOnce)
+                    buildWholeShape (work);
+                else
+                    prepareShape (work);
+                break;
+            case Stage::shape:
+                if (atOnce)
+                    buildWholeShape (work);
+                else
+                    buildShape (work, budget);
+                break;
             case Stage::inversion: invertShape (work, budget); break;
             case Stage::normalisation: normaliseShape (work, budget); break;
             case Stage::whole:
-                if (! maySwap)
+                // A second swap would drop the table the first swapped out,
+                // which a crossfade may be about to play out of.
+                if (! maySwap || swapped)
                     return;
 
                 completeBuild();
+                swapped = true;
                 break;
             case Stage::idle: break;
         }
@@ -345,6 +371,23 @@ void WavetableLfo::buildShape (int& work, int budget)
         nextEntry = 0;
         stage = Stage::normalisation;
     }
+}
+
+void WavetableLfo::buildWholeShape (int& work)
+{
+    // From the first entry, whatever a build in shares has done: every entry
+    // as a build in place works it out.
+    const auto length = shapeUnderConstruction.getLength();
+    auto* entries = spareEntries (spareRawTable, length);
+
+    for (int i = 0; i < length; ++i)
+        entries[i] = shapeUnderConstruction.getEntry (i, work);
+
+    buildMin = 2.0f;
+    buildMax = -1.0f;
+    extendRange (entries, length, buildMin, buildMax);
+    nextEntry = 0;
+    stage = Stage::normalisation;
 }
 
 void WavetableLfo::invertShape (int& work, int budget)

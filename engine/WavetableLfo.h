@@ -10,14 +10,16 @@
     cycle of the band's gain curve into a table, which the audio path then reads
     once per sample through a running phase, so no trigonometry runs per sample.
 
-    A table is built either at once (regenerate) or in shares over the blocks
-    that follow a change (takeSettings, then continueBuild every block), into
-    spare tables that replace the playing ones only when whole. Only what a
-    change touches is built: timing settings need no table work, depth and
-    invert only a pass over the raw cycle, waveshape and skew a new raw cycle.
-    A raw cycle built in shares takes LfoShape's runs, so its entries may lie
-    one float ulp from those of a build at once, which offline renders and
-    states restored before playback keep exactly.
+    A change (takeSettings) is built into spare tables that replace the playing
+    ones only when whole: in shares over the blocks that follow it
+    (continueBuild every block), or at once (finishBuild), as for an offline
+    render. Only what a change touches is built: timing settings need no
+    table work, depth and invert only a pass over the raw cycle, waveshape
+    and skew a new raw cycle. regenerate instead rewrites the playing tables
+    in place, for a start with nothing playing before it. A raw cycle built
+    in shares takes LfoShape's runs, so its entries may lie one float ulp from
+    those of a build at once, which is exact, so that a render does not
+    depend on how its blocks fell.
 
     The engine's oscillators read their band's parameters on every rebuild; a
     scope preview's oscillator is bound to none and is set through the setters. */
@@ -49,8 +51,13 @@ public:
         or a few blocks later where its raw cycle has entries so close to zero
         that they are worked out at their full cost (see LfoShape::fillEntries).
         Without maySwap a whole table waits to be swapped in, so that the one
-        swapped out last stays as it was. */
+        swapped out last stays as it was; a call swaps in one table at most,
+        for the same reason. */
     void continueBuild (int numSamples, bool maySwap = true);
+
+    /** Does all the table work under way at once, its raw cycle's entries
+        exactly as regenerate works them out; swaps as continueBuild does. */
+    void finishBuild (bool maySwap = true);
 
     bool isBuilding() const noexcept { return stage != Stage::idle; }
 
@@ -154,8 +161,10 @@ private:
     void buildTable (double sampleRate);
     void normaliseTable();
     void startBuild();
+    void advanceBuild (int budget, bool maySwap, bool atOnce);
     void prepareShape (int& work);
     void buildShape (int& work, int budget);
+    void buildWholeShape (int& work);
     void invertShape (int& work, int budget);
     void normaliseShape (int& work, int budget);
     void completeBuild();

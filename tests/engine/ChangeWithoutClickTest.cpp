@@ -3,6 +3,7 @@
 #include "tests/support/HighFrequencyPeak.h"
 
 #include <functional>
+#include <tuple>
 
 namespace
 {
@@ -14,6 +15,16 @@ enum class HostBypass
     off,
     on
 };
+
+/** How the host runs the processor: playing live, or rendering offline as
+    for an export or a bounce. */
+enum class Render
+{
+    live,
+    offline
+};
+
+void PrintTo (Render render, std::ostream* stream) { *stream << (render == Render::live ? "live" : "offline"); }
 
 /** A host playing at 120 BPM from the start, its position moving on with every block. */
 struct PlayingHost : juce::AudioPlayHead
@@ -38,13 +49,15 @@ struct ToneRun
     static constexpr double toneHz = 220.0;
     static constexpr float toneAmplitude = 0.25f;
 
-    explicit ToneRun (int blockSizeToUse) : blockSize (blockSizeToUse)
+    ToneRun (int blockSizeToUse, Render render) : blockSize (blockSizeToUse)
     {
         juce::AudioProcessor::BusesLayout layout;
         layout.inputBuses.add (juce::AudioChannelSet::stereo());
         layout.outputBuses.add (juce::AudioChannelSet::stereo());
         processor.setBusesLayout (layout);
         processor.setPlayHead (&host);
+        // A host renders offline from the prepare on.
+        processor.setNonRealtime (render == Render::offline);
         processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
         processor.prepareToPlay (sampleRate, blockSize);
 
@@ -125,8 +138,8 @@ auto hostBypass (HostBypass state)
 
 const Setting asItIs = [] (ToneRun&) {};
 
-/** Blocks of 512 and of 64 samples. */
-struct ChangeWithoutClick : testing::TestWithParam<int>
+/** Blocks of 512 and of 64 samples, each played live and rendered offline. */
+struct ChangeWithoutClick : testing::TestWithParam<std::tuple<int, Render>>
 {
     // A click on a low tone is heard from about here.
     static constexpr double clickDb = -60.0;
@@ -138,14 +151,17 @@ struct ChangeWithoutClick : testing::TestWithParam<int>
         the band's cycle (the first block boundary from there on). */
     double peakAfter (const Setting& before, const Setting& change, int point) const
     {
-        ToneRun run (GetParam());
+        auto run = startRun();
         before (run);
-        const auto changeAt = (settleSamples + point + GetParam() - 1) / GetParam() * GetParam();
+        const auto changeAt = (settleSamples + point + blockSize() - 1) / blockSize() * blockSize();
         run.play (changeAt);
         change (run);
         run.play (windowSamples);
         return run.highFrequencyPeakFrom ((size_t) changeAt);
     }
+
+    static int blockSize() { return std::get<0> (GetParam()); }
+    ToneRun startRun() const { return ToneRun (blockSize(), std::get<1> (GetParam())); }
 };
 
 struct Change
@@ -212,7 +228,7 @@ TEST_P (ChangeWithoutClick, AutomationMovedEveryBlockDoesNotZipper)
 
     for (const auto& ramp : ramps)
     {
-        ToneRun run (GetParam());
+        auto run = startRun();
         run.set (ramp.key, ramp.from);
         run.play (settleSamples);
 
@@ -227,7 +243,12 @@ TEST_P (ChangeWithoutClick, AutomationMovedEveryBlockDoesNotZipper)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (Blocks, ChangeWithoutClick, testing::Values (512, 64));
+INSTANTIATE_TEST_SUITE_P (BlocksAndRenders, ChangeWithoutClick,
+                          testing::Combine (testing::Values (512, 64), testing::Values (Render::live, Render::offline)),
+                          [] (const testing::TestParamInfo<std::tuple<int, Render>>& param) {
+    return "Blocks" + std::to_string (std::get<0> (param.param))
+         + (std::get<1> (param.param) == Render::live ? "Live" : "Offline");
+});
 
 TEST (Transition, MovesWithoutAStepEndsExactlyAndTurnsRoundWhereItIs)
 {

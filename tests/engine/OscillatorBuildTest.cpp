@@ -64,16 +64,33 @@ struct OscillatorBuilds : ProcessorFixture
 };
 } // namespace
 
-TEST_F (OscillatorBuilds, OfflineEveryChangeAppliesInTheBlockItArrivesIn)
+TEST_F (OscillatorBuilds, OfflineEveryChangeIsWholeInTheBlockItArrivesInOnceTheCrossfadeBeforeItHasPlayed)
 {
     processor.setNonRealtime (true);
 
+    // Changes further apart than a crossfade each play from their own block.
+    constexpr int blocksApart = 3;
+    static_assert (blocksApart * blockSize > audio_plugin::LfoCrossfade::seconds * sampleRate);
+
+    for (int block = 0; block < 20 * blocksApart; ++block)
+    {
+        if (block % blocksApart == 0)
+            automate (block);
+
+        runSilence (blockSize);
+        ASSERT_TRUE (tablesAreWholeForTheSettings()) << "block " << block;
+    }
+
+    // Closer ones wait for the crossfades, as they do live, and the last
+    // plays once they have played.
     for (int block = 0; block < 20; ++block)
     {
         automate (block);
         runSilence (blockSize);
-        ASSERT_TRUE (tablesAreWholeForTheSettings()) << "block " << block;
     }
+
+    runSilence ((int) (3 * audio_plugin::LfoCrossfade::seconds * sampleRate) + blockSize);
+    EXPECT_TRUE (tablesAreWholeForTheSettings());
 }
 
 TEST_F (OscillatorBuilds, LiveChangesAreSpreadAndAnOfflineBlockCompletesThem)
