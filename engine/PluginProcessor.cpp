@@ -343,11 +343,18 @@ void AudioPluginAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& 
 void AudioPluginAudioProcessor::processInPieces (juce::AudioBuffer<float>& buffer, bool hostBypassed)
 {
     // The filters hold no state for channels they were not prepared for, so
-    // such a block, or any block before prepareToPlay, comes out silent; so
-    // does one with no channels, which has no prepared length to go by.
+    // such a block, or any block before prepareToPlay, is not processed; nor
+    // is one with no channels, which has no prepared length to go by. With
+    // the host's bypass on it passes as it came, as a bypassed plug-in's
+    // input does; otherwise it comes out silent. The bypass stands where that
+    // block left the output, for the next processed block to go on from.
     if (preparedChannels == 0 || buffer.getNumChannels() > preparedChannels)
     {
-        buffer.clear();
+        hostBypass.jumpTo (hostBypassed);
+
+        if (! hostBypassed)
+            buffer.clear();
+
         return;
     }
 

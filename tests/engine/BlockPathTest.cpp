@@ -363,7 +363,7 @@ TEST_F (BlockPath, PickoffChoosesInputOrOutputGain)
     }
 }
 
-TEST (UnpreparedBlocks, ComeOutSilentAndTouchNothingBeyondThePreparedChannels)
+TEST (UnpreparedBlocks, ComeOutSilentOrWithTheHostsBypassAsTheyCame)
 {
     using Processor = audio_plugin::AudioPluginAudioProcessor;
     constexpr int numSamples = 512;
@@ -381,6 +381,10 @@ TEST (UnpreparedBlocks, ComeOutSilentAndTouchNothingBeyondThePreparedChannels)
              processor.releaseResources();
          },
           2 },
+        { "after a prepare at a rate it refuses", [] (Processor& processor) {
+             processor.prepareToPlay (1.0, numSamples);
+         },
+          2 },
         { "with more channels than prepared", [] (Processor& processor) {
              const auto mono = juce::AudioChannelSet::mono();
              juce::AudioProcessor::BusesLayout layout;
@@ -394,21 +398,30 @@ TEST (UnpreparedBlocks, ComeOutSilentAndTouchNothingBeyondThePreparedChannels)
 
     for (const auto& c : cases)
     {
-        Processor processor;
-        c.setUp (processor);
-        juce::AudioBuffer<float> buffer (c.numChannels, numSamples);
-        juce::MidiBuffer midi;
-
-        for (int block = 0; block < 4; ++block)
+        for (const auto hostBypassed : { false, true })
         {
-            for (int channel = 0; channel < c.numChannels; ++channel)
-                for (int i = 0; i < numSamples; ++i)
-                    buffer.setSample (channel, i, sineAt (440.0) (i));
+            Processor processor;
+            c.setUp (processor);
+            juce::AudioBuffer<float> buffer (c.numChannels, numSamples);
+            juce::MidiBuffer midi;
 
-            processor.processBlock (buffer, midi);
+            for (int block = 0; block < 4; ++block)
+            {
+                for (int channel = 0; channel < c.numChannels; ++channel)
+                    for (int i = 0; i < numSamples; ++i)
+                        buffer.setSample (channel, i, sineAt (440.0) (i));
 
-            for (int channel = 0; channel < c.numChannels; ++channel)
-                EXPECT_EQ (buffer.getMagnitude (channel, 0, numSamples), 0.0f) << c.what << ", block " << block;
+                if (hostBypassed)
+                    processor.processBlockBypassed (buffer, midi);
+                else
+                    processor.processBlock (buffer, midi);
+
+                for (int channel = 0; channel < c.numChannels; ++channel)
+                    for (int i = 0; i < numSamples; ++i)
+                        ASSERT_EQ (buffer.getSample (channel, i), hostBypassed ? sineAt (440.0) (i) : 0.0f)
+                            << c.what << (hostBypassed ? ", bypassed" : "") << ", block " << block << ", channel "
+                            << channel << ", sample " << i;
+            }
         }
     }
 }

@@ -336,6 +336,8 @@ TEST (PreparesRealtime, NoBlockOfAnyLengthAllocatesOrLocksAfterAnyPrepare)
     juce::MidiBuffer midi;
     juce::Random random (77);
     juce::StringArray faults;
+    // Every other block comes with the host's bypass on.
+    auto hostBypassed = false;
 
     for (const auto& prepare : prepares)
     {
@@ -354,7 +356,9 @@ TEST (PreparesRealtime, NoBlockOfAnyLengthAllocatesOrLocksAfterAnyPrepare)
                 for (int i = 0; i < length; ++i)
                     buffer.setSample (channel, i, random.nextFloat() - 0.5f);
 
-            if (const auto fault = faultOfBlock (processor, buffer, midi); fault.isNotEmpty())
+            hostBypassed = ! hostBypassed;
+
+            if (const auto fault = faultOfBlock (processor, buffer, midi, hostBypassed); fault.isNotEmpty())
                 faults.add (juce::String (prepare.rate) + " Hz, " + juce::String (prepare.blockSize) + ", block of "
                             + juce::String (length) + ": " + fault);
 
