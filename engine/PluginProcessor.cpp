@@ -305,10 +305,12 @@ void AudioPluginAudioProcessor::warmUp()
     for (auto& lfo : bandLfos)
         lfo.rehearseBuild (preparedSampleRate.load());
 
+    // The state the pass moves, listed by hand: new block-path state belongs here too.
     const auto hostTimeBefore = hostTime;
     const auto inputGainBefore = inputGainStage;
     const auto outputGainBefore = outputGainStage;
     const auto bandOutputsBefore = bandOutputs;
+    const auto hostBypassBefore = hostBypass;
     std::array<float, numBands> phasesBefore {};
 
     for (size_t band = 0; band < bandLfos.size(); ++band)
@@ -322,6 +324,7 @@ void AudioPluginAudioProcessor::warmUp()
     inputGainStage = inputGainBefore;
     outputGainStage = outputGainBefore;
     bandOutputs = bandOutputsBefore;
+    hostBypass = hostBypassBefore;
 
     for (size_t band = 0; band < bandLfos.size(); ++band)
     {
