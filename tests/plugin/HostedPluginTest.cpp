@@ -401,6 +401,178 @@ TEST_F (HostedPlugin, TheHostsBypassCrossfadesBothWaysWithoutAClick)
         ASSERT_NEAR (output[n], sineAt (n), 1.0e-6f) << "the bypass passes the input as it came, sample " << n;
 }
 
+/** A song as a host exports it, rendering offline through a fresh instance:
+    a 220 Hz sine at -12 dBFS through a low band that plays a full-depth Sine
+    synced to quarter notes at 120 BPM, the other bands still. Every switch
+    and curve change comes on its own, then Depth and Relative Phase move
+    every block over a second each. */
+struct HostedOfflineRender : HostedPlugin
+{
+    // The host's own bypass, which has no name in the list.
+    static constexpr const char* hostBypass = nullptr;
+
+    /** A host's transport playing at 120 BPM from the first beat. */
+    struct PlayingTransport : juce::AudioPlayHead
+    {
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            PositionInfo position;
+            position.setBpm (120.0);
+            position.setIsPlaying (true);
+            position.setTimeInSamples (sample);
+            position.setPpqPosition ((double) sample / sampleRate * 2.0);
+            return position;
+        }
+
+        void advance (int numSamples) { sample += numSamples; }
+
+        juce::int64 sample = 0;
+    };
+
+    struct Setting
+    {
+        const char* parameter;
+        float value;
+    };
+
+    struct Rendered
+    {
+        std::vector<float> output;
+        std::vector<std::pair<size_t, juce::String>> changes, ramps;
+    };
+
+    static constexpr double toneHz = 220.0;
+    static constexpr int gapSamples = 14400;   // 0.3 s between changes
+    static constexpr int windowSamples = 2880; // the 60 ms after a change
+    static constexpr int rampSamples = 48000;
+
+    Rendered render (int renderBlockSize)
+    {
+        // The table is laid out by hand, a change and the one after it that takes it back to a line.
+        // clang-format off
+        const std::vector<std::vector<Setting>> changes = {
+            { { hostBypass, 1.0f } }, { { hostBypass, 0.0f } },
+            { { "Invert Low Band", 1.0f } }, { { "Invert Low Band", 0.0f } },
+            { { "Relative Phase Low Band", 1.0f } }, { { "Relative Phase Low Band", 0.5f } },
+            { { "Depth Low Band", 0.0f } }, { { "Depth Low Band", 1.0f } },
+            { { "Waveshape Low Band", 2.0f / 6.0f } }, { { "Waveshape Low Band", 1.0f / 6.0f } },
+            { { "Waveshape Low Band", 4.0f / 6.0f } },
+            { { "Skew Low Band", 0.0f } }, { { "Skew Low Band", 1.0f } }, { { "Skew Low Band", 0.5f } },
+            { { "Multiplier Low Band", 3.0f / 5.0f } }, { { "Multiplier Low Band", 1.0f / 5.0f } },
+            { { "Sync to Host Low Band", 0.0f } }, { { "Sync to Host Low Band", 1.0f } },
+            { { "Bypassed Low Band", 1.0f } }, { { "Bypassed Low Band", 0.0f } },
+            { { "Mute Low Band", 1.0f } }, { { "Mute Low Band", 0.0f } },
+            { { "Solo Mid Band", 1.0f } }, { { "Solo Mid Band", 0.0f } },
+            { { "Invert Low Band", 1.0f }, { "Mute Low Band", 1.0f } },
+            { { "Invert Low Band", 0.0f }, { "Mute Low Band", 0.0f } },
+            { { "Depth Low Band", 0.0f } },
+        };
+        // clang-format on
+        const struct
+        {
+            const char* parameter;
+            float from, to;
+        } ramps[] = { { "Depth Low Band", 0.0f, 1.0f }, { "Relative Phase Low Band", 0.5f, 1.0f } };
+
+        Rendered rendered;
+        const auto plugin = load();
+
+        if (plugin == nullptr)
+            return rendered;
+
+        auto apply = [&] (const Setting& setting) {
+            if (setting.parameter == hostBypass)
+                plugin->getBypassParameter()->setValueNotifyingHost (setting.value);
+            else
+                set (*plugin, setting.parameter, setting.value);
+        };
+
+        for (const auto* band : { "Mid", "High" })
+            set (*plugin, juce::String ("Depth ") + band + " Band", 0.0f);
+
+        for (const auto& setting : { Setting { "Waveshape Low Band", 4.0f / 6.0f }, Setting { "Depth Low Band", 1.0f },
+                                     Setting { "Sync to Host Low Band", 1.0f }, Setting { "Multiplier Low Band", 1.0f / 5.0f } })
+            apply (setting);
+
+        PlayingTransport transport;
+        plugin->setPlayHead (&transport);
+        plugin->setNonRealtime (true);
+        plugin->prepareToPlay (sampleRate, renderBlockSize);
+
+        juce::AudioBuffer<float> block (2, renderBlockSize);
+        juce::MidiBuffer midi;
+        const auto phasePerSample = juce::MathConstants<double>::twoPi * toneHz / sampleRate;
+
+        auto play = [&] (int numSamples, const std::function<void (int)>& atBlock = {}) {
+            for (int done = 0; done < numSamples; done += renderBlockSize)
+            {
+                if (atBlock)
+                    atBlock (done);
+
+                for (int i = 0; i < renderBlockSize; ++i)
+                    for (int channel = 0; channel < 2; ++channel)
+                        block.setSample (channel, i, 0.25f * (float) std::sin (phasePerSample * (double) (rendered.output.size() + (size_t) i)));
+
+                plugin->processBlock (block, midi);
+                transport.advance (renderBlockSize);
+                rendered.output.insert (rendered.output.end(), block.getReadPointer (0), block.getReadPointer (0) + renderBlockSize);
+            }
+        };
+
+        play (gapSamples);
+
+        for (const auto& change : changes)
+        {
+            juce::String what;
+
+            for (const auto& setting : change)
+            {
+                apply (setting);
+                what << (setting.parameter == hostBypass ? "Bypass" : setting.parameter) << " " << setting.value << " ";
+            }
+
+            rendered.changes.push_back ({ rendered.output.size(), what });
+            play (gapSamples);
+        }
+
+        for (const auto& ramp : ramps)
+        {
+            rendered.ramps.push_back ({ rendered.output.size(), ramp.parameter });
+            play (rampSamples, [&] (int done) { set (*plugin, ramp.parameter, ramp.from + (ramp.to - ramp.from) * (float) done / rampSamples); });
+            set (*plugin, ramp.parameter, ramp.to);
+            play (gapSamples);
+        }
+
+        plugin->releaseResources();
+        return rendered;
+    }
+};
+
+TEST_F (HostedOfflineRender, RendersTheSameSongTwiceAlikeAndEveryChangeWithoutAClick)
+{
+    for (const auto renderBlockSize : { 512, 64 })
+    {
+        SCOPED_TRACE (testing::Message() << "blocks of " << renderBlockSize);
+        const auto first = render (renderBlockSize);
+        const auto second = render (renderBlockSize);
+        ASSERT_FALSE (first.output.empty());
+
+        const auto difference = std::mismatch (first.output.begin(), first.output.end(), second.output.begin(), second.output.end());
+        EXPECT_TRUE (difference.first == first.output.end() && difference.second == second.output.end())
+            << "the second render differs from sample " << std::distance (first.output.begin(), difference.first);
+
+        auto peakAfter = [&] (size_t start, int length) {
+            return testing_support::highFrequencyPeakDb (first.output, sampleRate, start, start + (size_t) length);
+        };
+
+        for (const auto& [start, what] : first.changes)
+            EXPECT_LE (peakAfter (start, windowSamples), -60.0) << what;
+
+        for (const auto& [start, what] : first.ramps)
+            EXPECT_LE (peakAfter (start, rampSamples + windowSamples), -70.0) << what << " automated every block";
+    }
+}
+
 TEST_F (HostedPlugin, StateSavedByOneInstanceRestoresIntoAnother)
 {
     const auto source = load();
