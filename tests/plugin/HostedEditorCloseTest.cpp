@@ -164,7 +164,7 @@ TEST_F (HostedEditorClosing, NoXErrorReachesTheHost)
     const auto hostRemovesTheSecondHandler = [] { testing_support::XErrorLog::removeSecondHandler(); };
     const auto hostsOwnErrorReachesBothHandlers = [&] {
         const auto missing = "error 3 on request 3 about 0x" + juce::String::toHexString ((juce::int64) x.askAboutMissingWindow());
-        EXPECT_EQ (errors->takeErrors(), juce::StringArray ("second handler: " + missing, missing));
+        EXPECT_EQ (errors->takeErrors().joinIntoString ("\n"), "second handler: " + missing + "\n" + missing);
     };
 
     const Path paths[] {
@@ -185,8 +185,9 @@ TEST_F (HostedEditorClosing, NoXErrorReachesTheHost)
           { openFirst, typeIntoFirst, openSecond, typeIntoSecond, closeFirst, closeSecond } },
         { "two instances, the second closed first",
           { openFirst, typeIntoFirst, openSecond, typeIntoSecond, closeSecond, closeFirst } },
-        { "the host sets its handler after the editor opened, and again before closing it",
-          { openFirst, hostSetsItsHandler, typeIntoFirst, hostSetsItsHandler, closeFirst } },
+        { "the host sets its handler after the editor opened, and again before its window goes",
+          { openFirst, hostSetsItsHandler, typeIntoFirst, hostSetsItsHandler, [&] { first.host->removeFromDesktop(); },
+            closeFirst } },
         { "the host chains a second handler to its first, and opens another editor",
           { openFirst, typeIntoFirst, hostChainsASecondHandler, openSecond, typeIntoSecond,
             hostsOwnErrorReachesBothHandlers, closeFirst, closeSecond, hostsOwnErrorReachesBothHandlers,

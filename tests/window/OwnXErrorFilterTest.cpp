@@ -121,7 +121,7 @@ TEST_F (OwnXErrorFilterTest, ThePluginsErrorsReachNoHandlerAndTheHostsReachEachO
 
         raisePluginErrors();
         x.askAboutMissingWindow();
-        EXPECT_EQ (std::exchange (seen, {}), behaviour.expected);
+        EXPECT_EQ (std::exchange (seen, {}).joinIntoString ("\n"), behaviour.expected.joinIntoString ("\n"));
     }
 }
 
@@ -136,6 +136,6 @@ TEST_F (OwnXErrorFilterTest, AnErrorReadAsJuceClosesItsConnectionReachesNoHandle
     juce::XWindowSystem::getInstance();
 
     x.askAboutMissingWindow();
-    EXPECT_EQ (seen, juce::StringArray { "first saw the host's error" });
+    EXPECT_EQ (seen.joinIntoString ("\n"), "first saw the host's error");
 }
 } // namespace
