@@ -7,37 +7,16 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "editor/x11/OwnXErrorFilter.h"
+#include "tests/support/XErrorLog.h"
 #include "tests/support/XTestClient.h"
 
 namespace
 {
-// What the host's handlers saw, in the order they saw it.
-juce::StringArray seen;
-::Display* pluginConnection = nullptr;
-XErrorHandler beforeSecond = nullptr;
-
-void writeDown (const char* handler, ::Display* display)
-{
-    seen.add (juce::String (handler) + (display == pluginConnection ? " saw the plug-in's error" : " saw the host's error"));
-}
-
-/** A host's first handler, which ends the chain as a toolkit's does. */
-int firstHandler (::Display* display, XErrorEvent*)
-{
-    writeDown ("first", display);
-    return 0;
-}
-
-/** A handler set later, which hands every error on to the one in place
-    before it, as the usual idiom does. */
-int secondHandler (::Display* display, XErrorEvent* error)
-{
-    writeDown ("second", display);
-    return beforeSecond (display, error);
-}
+using testing_support::XErrorLog;
 
 /** The plug-in's connection, which is this program's own copy of JUCE's, and
-    a host that sets, replaces and chains its X error handlers around it. */
+    a host that sets, replaces and chains its X error handlers around it, each
+    of which writes down every error it sees. */
 class OwnXErrorFilterTest : public testing::Test
 {
 protected:
@@ -45,16 +24,6 @@ protected:
     {
         if (! x.isAvailable())
             GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-
-        pluginConnection = juce::XWindowSystem::getInstance()->getDisplay();
-        seen.clear();
-        handlerBefore = XSetErrorHandler (firstHandler);
-    }
-
-    void TearDown() override
-    {
-        if (x.isAvailable())
-            XSetErrorHandler (handlerBefore);
     }
 
     /** Makes the plug-in's connection ask about windows that do not exist, in
@@ -62,14 +31,22 @@ protected:
         later. Returns once both errors have been read. */
     static void raisePluginErrors()
     {
+        auto* display = XErrorLog::getJuceConnection();
         XWindowAttributes attributes {};
-        XGetWindowAttributes (pluginConnection, XAllocID (pluginConnection), &attributes);
-        XDestroyWindow (pluginConnection, XAllocID (pluginConnection));
-        XSync (pluginConnection, False);
+        XGetWindowAttributes (display, XAllocID (display), &attributes);
+        XDestroyWindow (display, XAllocID (display));
+        XSync (display, False);
+    }
+
+    /** Makes an error on the host's own connection; returns what a handler of
+        the host's writes down for it. */
+    juce::String raiseHostError()
+    {
+        return "error 3 on request 3 about 0x" + juce::String::toHexString ((juce::int64) x.askAboutMissingWindow());
     }
 
     testing_support::XTestClient x;
-    XErrorHandler handlerBefore = nullptr;
+    XErrorLog hostsErrors;
 };
 
 TEST_F (OwnXErrorFilterTest, ThePluginsErrorsReachNoHandlerAndTheHostsReachEachOfItsOnce)
@@ -85,24 +62,21 @@ TEST_F (OwnXErrorFilterTest, ThePluginsErrorsReachNoHandlerAndTheHostsReachEachO
     {
         const char* name;
         std::vector<Step> steps;
-        juce::StringArray expected;
+        bool secondHandlerInFront;
     };
 
-    const juce::StringArray firstOnly { "first saw the host's error" };
-    const juce::StringArray both { "second saw the host's error", "first saw the host's error" };
-
     const HostBehaviour behaviours[] {
-        { "the host sets its handler before the editor opens", { Step::setFirst, Step::openEditor }, firstOnly },
-        { "the host sets its handler after the editor opened", { Step::openEditor, Step::setFirst }, firstOnly },
+        { "the host sets its handler before the editor opens", { Step::setFirst, Step::openEditor }, false },
+        { "the host sets its handler after the editor opened", { Step::openEditor, Step::setFirst }, false },
         { "the host sets its handler again while the editor is open",
           { Step::setFirst, Step::openEditor, Step::setFirst },
-          firstOnly },
+          false },
         { "the host chains a second handler between two editors",
           { Step::setFirst, Step::openEditor, Step::chainSecond, Step::openEditor },
-          both },
+          true },
         { "the host chains a second handler while the editor is open",
           { Step::openEditor, Step::setFirst, Step::chainSecond },
-          both },
+          true },
     };
 
     for (const auto& behaviour : behaviours)
@@ -112,16 +86,17 @@ TEST_F (OwnXErrorFilterTest, ThePluginsErrorsReachNoHandlerAndTheHostsReachEachO
         for (const auto step : behaviour.steps)
         {
             if (step == Step::setFirst)
-                XSetErrorHandler (firstHandler);
+                XErrorLog::setHandlerAgain();
             else if (step == Step::chainSecond)
-                beforeSecond = XSetErrorHandler (secondHandler);
+                XErrorLog::chainSecondHandler();
             else
                 OwnXErrorFilter::install();
         }
 
         raisePluginErrors();
-        x.askAboutMissingWindow();
-        EXPECT_EQ (std::exchange (seen, {}).joinIntoString ("\n"), behaviour.expected.joinIntoString ("\n"));
+        const auto hostError = raiseHostError();
+        const auto expected = behaviour.secondHandlerInFront ? "second handler: " + hostError + "\n" + hostError : hostError;
+        EXPECT_EQ (hostsErrors.takeErrors().joinIntoString ("\n"), expected);
     }
 }
 
@@ -131,11 +106,12 @@ TEST_F (OwnXErrorFilterTest, AnErrorReadAsJuceClosesItsConnectionReachesNoHandle
 
     // A request without a reply, whose error the server sends after it: JUCE
     // reads it as it closes the connection, when it has already let go of it.
-    XDestroyWindow (pluginConnection, XAllocID (pluginConnection));
+    auto* display = XErrorLog::getJuceConnection();
+    XDestroyWindow (display, XAllocID (display));
     juce::XWindowSystem::deleteInstance();
-    juce::XWindowSystem::getInstance();
+    XErrorLog::getJuceConnection();
 
-    x.askAboutMissingWindow();
-    EXPECT_EQ (seen.joinIntoString ("\n"), "first saw the host's error");
+    const auto hostError = raiseHostError();
+    EXPECT_EQ (hostsErrors.takeErrors().joinIntoString ("\n"), hostError);
 }
 } // namespace
