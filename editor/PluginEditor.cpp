@@ -44,6 +44,15 @@ AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor (AudioPluginAud
     }
 }
 
+AudioPluginAudioProcessorEditor::~AudioPluginAudioProcessorEditor()
+{
+    // Hidden first, the children come down without asking the window system,
+    // one round trip each, whether the window is minimised: inside a host that
+    // has already destroyed the window holding the editor, each question would
+    // fail with an X error.
+    setVisible (false);
+}
+
 void AudioPluginAudioProcessorEditor::wireControlMessages()
 {
     auto& oscilloscope = oscilloscopeWindow.oscilloscope;

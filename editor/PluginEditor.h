@@ -30,6 +30,7 @@ class AudioPluginAudioProcessorEditor : public juce::AudioProcessorEditor
 {
 public:
     explicit AudioPluginAudioProcessorEditor (AudioPluginAudioProcessor& processorToEdit);
+    ~AudioPluginAudioProcessorEditor() override;
 
     void mouseDoubleClick (const juce::MouseEvent& event) override;
     void paint (juce::Graphics& g) override;

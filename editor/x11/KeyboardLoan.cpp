@@ -1,7 +1,6 @@
 // The X11 declarations JUCE's own modules use.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include "editor/x11/KeyboardLoan.h"
-#include "editor/x11/OwnXErrorFilter.h"
 
 #include <algorithm>
 
@@ -77,10 +76,6 @@ KeyboardLoan::~KeyboardLoan()
 
     if (borrowerWindow == 0 || windowSystem == nullptr)
         return;
-
-    // The lender is another program's window, which may have gone or been
-    // hidden meanwhile: the requests about it may fail.
-    OwnXErrorFilter::install();
 
     auto* display = windowSystem->getDisplay();
     juce::XWindowSystemUtilities::ScopedXLock xLock;

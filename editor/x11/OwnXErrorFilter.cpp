@@ -4,71 +4,72 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <X11/Xproto.h>
 #include <dlfcn.h>
 
 namespace
 {
-/** The handler that was in place when the filter went in front of it. */
-XErrorHandler previousHandler = nullptr;
+// Every error code the server may send; Xlib keeps one conversion per code.
+constexpr int firstErrorCode = 1;
+constexpr int lastErrorCode = 255;
 
-/** Set while an error is passed on: a handler that itself passes errors on to
-    the filter, having been put in front of it, ends the chain here. */
-thread_local bool passingOn = false;
+using ErrorConversion = Bool (*) (::Display*, XErrorEvent*, xError*);
+using SetErrorConversion = ErrorConversion (*) (::Display*, int, ErrorConversion);
 
-bool isOwnConnection (::Display* display)
+/** Answers the X library that the error is to be dropped. */
+Bool dropError (::Display*, XErrorEvent*, xError*)
 {
-    auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
-    return windowSystem != nullptr && display == windowSystem->getDisplay();
+    return False;
 }
 
-int filter (::Display* display, XErrorEvent* error)
+/** Opens the plug-in's own code once more, never to be unloaded: a host that
+    unloads the plug-in may keep using the X library, and the connection, if
+    JUCE has not closed it, keeps pointing at dropError. */
+void keepCodeLoaded()
 {
-    if (isOwnConnection (display) || passingOn)
-        return 0;
+    static const auto kept = [] {
+        Dl_info info {};
 
-    passingOn = true;
-    const auto result = previousHandler (display, error);
-    passingOn = false;
-    return result;
+        if (dladdr (reinterpret_cast<void*> (&dropError), &info) == 0 || info.dli_fname == nullptr)
+            return false;
+
+        return dlopen (info.dli_fname, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE) != nullptr;
+    }();
+
+    juce::ignoreUnused (kept);
 }
 
-/** Takes the filter out again when the plug-in's code is unloaded, unless
-    another handler has gone in front of it meanwhile. JUCE may have let go of
-    the X library by then, so the library is asked for its function afresh,
-    and only if the process still has it loaded. */
-struct RemovalAtUnload
+/** The X library's function for a connection's error conversions, which JUCE's
+    X11Symbols leaves out. JUCE has the library loaded by now. */
+SetErrorConversion findSetErrorConversion()
 {
-    ~RemovalAtUnload()
-    {
-        if (previousHandler == nullptr)
-            return;
+    auto* library = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
 
-        auto* library = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (library == nullptr)
+        return nullptr;
 
-        if (library == nullptr)
-            return;
-
-        if (auto* setErrorHandler = reinterpret_cast<XErrorHandler (*) (XErrorHandler)> (dlsym (library, "XSetErrorHandler")))
-        {
-            const auto current = setErrorHandler (previousHandler);
-
-            if (current != filter)
-                setErrorHandler (current);
-        }
-
-        dlclose (library);
-    }
-} removalAtUnload;
+    auto* function = reinterpret_cast<SetErrorConversion> (dlsym (library, "XESetWireToError"));
+    dlclose (library);
+    return function;
+}
 } // namespace
 
 void OwnXErrorFilter::install()
 {
-    if (juce::XWindowSystem::getInstance()->getDisplay() == nullptr)
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+
+    if (display == nullptr)
         return;
 
-    auto* x = juce::X11Symbols::getInstance();
-    const auto current = x->xSetErrorHandler (filter);
+    auto* setErrorConversion = findSetErrorConversion();
 
-    if (current != filter)
-        previousHandler = current;
+    if (setErrorConversion == nullptr)
+        return;
+
+    keepCodeLoaded();
+
+    juce::XWindowSystemUtilities::ScopedXLock xLock;
+
+    for (auto code = firstErrorCode; code <= lastErrorCode; ++code)
+        setErrorConversion (display, code, dropError);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <iostream>
 #include <random>
 
 namespace
@@ -16,9 +17,20 @@ using testing_support::pumpUntil;
 // The low band's depth label, in a fresh editor's own coordinates.
 constexpr juce::Point<int> lowDepthLabel { 283, 333 };
 
-/** The plug-in's editor in a host's window of its own, which has the keyboard. */
+/** The plug-in's editor in a host's window of its own, which has the keyboard.
+    Whenever it ends, also after a failed step, the editor goes first, then the
+    host's window and the plug-in, as a host closes them. */
 struct OpenEditor
 {
+    ~OpenEditor() { close(); }
+
+    void close()
+    {
+        editor.reset();
+        host.reset();
+        plugin.reset();
+    }
+
     std::unique_ptr<juce::AudioPluginInstance> plugin;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
     std::unique_ptr<HostWindow> host;
@@ -53,7 +65,10 @@ protected:
         open.plugin = format.createInstanceFromDescription (*found.getFirst(), 48000.0, 512, error);
         ASSERT_NE (open.plugin, nullptr) << error;
 
-        open.host = std::make_unique<HostWindow> (*open.plugin->createEditorIfNeeded());
+        auto* editor = open.plugin->createEditorIfNeeded();
+        ASSERT_NE (editor, nullptr);
+
+        open.host = std::make_unique<HostWindow> (*editor);
         open.host->setTopLeftPosition (where);
         open.host->addToDesktop (0);
         open.host->setVisible (true);
@@ -67,6 +82,7 @@ protected:
     {
         open.editor.reset (dynamic_cast<juce::AudioProcessorEditor*> (open.host->getChildComponent (0)));
         ASSERT_NE (open.editor, nullptr);
+        ASSERT_NE (open.host->getPeer(), nullptr);
 
         const auto hostWindow = (unsigned long) open.host->getPeer()->getNativeHandle();
         const auto centre = open.editor->localPointToGlobal (open.editor->getLocalBounds().getCentre());
@@ -100,8 +116,7 @@ protected:
     {
         open.editor.reset();
         pumpAWhile();
-        open.host.reset();
-        open.plugin.reset();
+        open.close();
     }
 
     /** Runs the message loop for none, a little or some time, at random, so
@@ -142,6 +157,16 @@ TEST_F (HostedEditorClosing, NoXErrorReachesTheHost)
     const auto closeFirst = [&] { close (first); };
     const auto closeSecond = [&] { close (second); };
 
+    // A toolkit may set its X error handler at any time, such as when it opens
+    // a window or traps errors, and a host may chain a second one to the first.
+    const auto hostSetsItsHandler = [] { testing_support::XErrorLog::setHandlerAgain(); };
+    const auto hostChainsASecondHandler = [] { testing_support::XErrorLog::chainSecondHandler(); };
+    const auto hostRemovesTheSecondHandler = [] { testing_support::XErrorLog::removeSecondHandler(); };
+    const auto hostsOwnErrorReachesBothHandlers = [&] {
+        const auto missing = "error 3 on request 3 about 0x" + juce::String::toHexString ((juce::int64) x.askAboutMissingWindow());
+        EXPECT_EQ (errors->takeErrors().joinIntoString ("\n"), "second handler: " + missing + "\n" + missing);
+    };
+
     const Path paths[] {
         { "the host closes the window", { openFirst, typeIntoFirst, closeFirst } },
         { "the host hides the window, then closes it",
@@ -160,6 +185,13 @@ TEST_F (HostedEditorClosing, NoXErrorReachesTheHost)
           { openFirst, typeIntoFirst, openSecond, typeIntoSecond, closeFirst, closeSecond } },
         { "two instances, the second closed first",
           { openFirst, typeIntoFirst, openSecond, typeIntoSecond, closeSecond, closeFirst } },
+        { "the host sets its handler after the editor opened, and again before its window goes",
+          { openFirst, hostSetsItsHandler, typeIntoFirst, hostSetsItsHandler, [&] { first.host->removeFromDesktop(); },
+            closeFirst } },
+        { "the host chains a second handler to its first, and opens another editor",
+          { openFirst, typeIntoFirst, hostChainsASecondHandler, openSecond, typeIntoSecond,
+            hostsOwnErrorReachesBothHandlers, closeFirst, closeSecond, hostsOwnErrorReachesBothHandlers,
+            hostRemovesTheSecondHandler } },
         };
 
     constexpr int timesEach = 10;
@@ -170,6 +202,9 @@ TEST_F (HostedEditorClosing, NoXErrorReachesTheHost)
 
         for (int time = 0; time < timesEach; ++time)
         {
+            // Straight to the log, so that a run that dies names its last cycle.
+            std::cerr << "closing cycle " << time + 1 << " of " << timesEach << ": " << path.name << std::endl;
+
             for (const auto& step : path.steps)
             {
                 step();

@@ -13,20 +13,31 @@ namespace
 bool recording = false;
 _XDisplay* leftAlone = nullptr;
 juce::StringArray errors;
+XErrorHandler beforeSecondHandler = nullptr;
 
-int writeDown (::Display* display, XErrorEvent* error)
+void writeDown (const juce::String& handler, ::Display* display, const XErrorEvent& error)
 {
     if (recording && display != leftAlone)
-        errors.add ("error " + juce::String (error->error_code) + " on request " + juce::String (error->request_code)
-                    + " about 0x" + juce::String::toHexString ((juce::int64) error->resourceid));
+        errors.add (handler + "error " + juce::String (error.error_code) + " on request " + juce::String (error.request_code)
+                    + " about 0x" + juce::String::toHexString ((juce::int64) error.resourceid));
+}
 
+int firstHandler (::Display* display, XErrorEvent* error)
+{
+    writeDown ({}, display, *error);
     return 0;
+}
+
+int secondHandler (::Display* display, XErrorEvent* error)
+{
+    writeDown ("second handler: ", display, *error);
+    return beforeSecondHandler (display, error);
 }
 } // namespace
 
 XErrorLog::XErrorLog (_XDisplay* connectionLeftAlone)
 {
-    static const auto installedOnce = XSetErrorHandler (writeDown);
+    static const auto installedOnce = XSetErrorHandler (firstHandler);
     juce::ignoreUnused (installedOnce);
 
     leftAlone = connectionLeftAlone;
@@ -37,6 +48,21 @@ XErrorLog::XErrorLog (_XDisplay* connectionLeftAlone)
 XErrorLog::~XErrorLog()
 {
     recording = false;
+}
+
+void XErrorLog::setHandlerAgain()
+{
+    XSetErrorHandler (firstHandler);
+}
+
+void XErrorLog::chainSecondHandler()
+{
+    beforeSecondHandler = XSetErrorHandler (secondHandler);
+}
+
+void XErrorLog::removeSecondHandler()
+{
+    XSetErrorHandler (beforeSecondHandler);
 }
 
 _XDisplay* XErrorLog::getJuceConnection()

@@ -19,6 +19,16 @@ public:
     explicit XErrorLog (_XDisplay* connectionLeftAlone = nullptr);
     ~XErrorLog();
 
+    /** Sets the log's handler again, in front of whatever handler is in
+        place, as a host's toolkit may do at any time. */
+    static void setHandlerAgain();
+
+    /** Sets a second handler in front, which writes each error down with the
+        words "second handler: " and then hands it on to the handler that was
+        in place before it, as the usual idiom does; or takes it out again. */
+    static void chainSecondHandler();
+    static void removeSecondHandler();
+
     /** The connection of this program's own copy of JUCE, which it opens if
         need be. */
     static _XDisplay* getJuceConnection();

@@ -158,6 +158,15 @@ void XTestClient::destroyWindow (unsigned long window)
     XSync (display, False);
 }
 
+unsigned long XTestClient::askAboutMissingWindow()
+{
+    // An id of this connection's that no request has used yet.
+    const auto missing = XAllocID (display);
+    XWindowAttributes attributes {};
+    XGetWindowAttributes (display, missing, &attributes);
+    return missing;
+}
+
 bool XTestClient::wasAskedToTakeFocus (unsigned long window)
 {
     XSync (display, False);

@@ -61,6 +61,11 @@ public:
 
     void destroyWindow (unsigned long window);
 
+    /** Asks the server about a window that never existed, as a program asks
+        about a window that has gone: the server answers with an error on this
+        connection. Returns the window id asked about. */
+    unsigned long askAboutMissingWindow();
+
     /** Whether one of this connection's windows has been sent WM_TAKE_FOCUS
         since the last call. */
     bool wasAskedToTakeFocus (unsigned long window);

@@ -1,4 +1,5 @@
 #include "editor/x11/KeyboardLoan.h"
+#include "editor/x11/OwnXErrorFilter.h"
 #include "tests/support/XErrorLog.h"
 #include "tests/support/XTestClient.h"
 
@@ -82,11 +83,14 @@ TEST_F (EmbeddedWindow, ALoanLeavesTheKeyboardWhereTheUserMovedIt)
     EXPECT_EQ (x.getFocus(), elsewhere);
     EXPECT_FALSE (x.wasAskedToTakeFocus (host));
 }
+
 TEST_F (EmbeddedWindow, ALoanWhoseLenderHasGoneKeepsTheErrorsFromTheHost)
 {
     if (! x.isAvailable())
         GTEST_SKIP() << "needs an X display (run under xvfb-run)";
 
+    // As the editor does inside a host, where the loan lives.
+    OwnXErrorFilter::install();
     embedIn (x.createWindow (hostArea, true));
     const auto lender = x.createWindow (hostArea.translated (hostArea.getWidth() + 20, 0), true);
     x.setFocus (lender);
