@@ -39,7 +39,7 @@ bool HostPace::keeps (double bpm, double rounding) const noexcept
     return std::abs (latest.ppq - oldest.ppq - bpm * (latest.minutes - oldest.minutes)) <= 2.0 * rounding;
 }
 
-double HostPace::latestPace() const noexcept
+double HostPace::latestPace (double rounding) const noexcept
 {
     const auto& oldest = anchors.front();
 
@@ -54,6 +54,19 @@ double HostPace::latestPace() const noexcept
     const auto later = (latest.ppq - middle.ppq) / (latest.minutes - middle.minutes);
     const auto earlierMiddle = 0.5 * (oldest.minutes + middle.minutes);
     const auto laterMiddle = 0.5 * (middle.minutes + latest.minutes);
-    return later + (later - earlier) * (latest.minutes - laterMiddle) / (laterMiddle - earlierMiddle);
+    const auto carriedOn = [&] (double minutes) { return later + (later - earlier) * (minutes - laterMiddle) / (laterMiddle - earlierMiddle); };
+
+    // A ramp that turns or ends leaves that line in the latest positions
+    // first: where the pace over the last two steps strays from it by more
+    // than rounding explains, the line overshoots, and that pace is the
+    // latest one known.
+    const auto& recentStart = anchors[(size_t) numAnchors - 2];
+    const auto recentMinutes = latest.minutes - recentStart.minutes;
+    const auto recent = (latest.ppq - recentStart.ppq) / recentMinutes;
+
+    if (std::abs (recent - carriedOn (0.5 * (recentStart.minutes + latest.minutes))) > 2.0 * rounding / recentMinutes)
+        return recent;
+
+    return carriedOn (latest.minutes);
 }
 } // namespace audio_plugin

@@ -28,8 +28,8 @@ public:
         as rounding at either end of it explains. */
     bool keeps (double bpm, double rounding) const noexcept;
 
-    /** The pace at the latest position. */
-    double latestPace() const noexcept;
+    /** The pace at the latest position, with positions rounded by as much as rounding. */
+    double latestPace (double rounding) const noexcept;
 
     /** The span the pace is measured over, in beats. */
     static constexpr double spanBeats = 2.0;

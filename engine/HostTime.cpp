@@ -65,9 +65,16 @@ void HostTime::keepOnBeat (Oscillators& oscillators, double sampleRate, int numS
     // how much of that its rounding explains.
     const auto following = isPlaying && hasMusicalPosition;
     const auto difference = ppqPosition - bandPpq;
+
+    if (following)
+        ticks.add (ppqPosition);
+
+    // A host's coarser tick widens both by what it adds to the finest.
+    const auto ticksPerBeat = ticks.perBeat();
+    const auto coarserBy = 1.0 / ticksPerBeat - 1.0 / HostTicks::finestPerBeat;
     const auto jitter = beatsOf (jitterSamples, sampleRate);
     const auto rounding = 1.0 / ticksPerBeat + jitter;
-    const auto tolerance = toleratedTicks / ticksPerBeat + jitter;
+    const auto tolerance = toleratedTicks / HostTicks::finestPerBeat + coarserBy + jitter;
 
     if (tempoChanged || ! isPlaying)
         pace.restart();
@@ -76,8 +83,9 @@ void HostTime::keepOnBeat (Oscillators& oscillators, double sampleRate, int numS
     if (! isPlaying)
         hasMoved = false;
 
-    const auto standing = following && followPace (sampleRate, rounding, tolerance);
-    const auto jumped = following && ! standing && ! (std::abs (difference) <= tolerance + leeway);
+    const auto movement = following ? followPace (sampleRate, rounding, tolerance) : Movement::follows;
+    const auto standing = movement == Movement::standsStill;
+    const auto jumped = following && movement == Movement::follows && ! (std::abs (difference) <= tolerance + leeway);
     standingBlocks = standing ? standingBlocks + 1 : 0;
     samplesSinceMoved += numSamples;
 
@@ -113,7 +121,7 @@ void HostTime::keepOnBeat (Oscillators& oscillators, double sampleRate, int numS
         for (auto& oscillator : oscillators)
             steer (oscillator, 0.0, tolerance, numSamples);
     }
-    else if (following && ! standing)
+    else if (following && movement == Movement::follows)
     {
         const auto blockBeats = beatsOf (numSamples, sampleRate);
         const auto mostSteering = steeringLimit * blockBeats;
@@ -121,8 +129,18 @@ void HostTime::keepOnBeat (Oscillators& oscillators, double sampleRate, int numS
         // The bands take their share of a difference beyond the host's
         // rounding in this block; their pace changes by the difference over
         // steeringBeats at most, and by no more than steeringLimit of it.
-        const auto share = std::abs (difference) <= rounding ? 0.0 : juce::jmin (1.0, blockBeats / steeringBeats) * difference;
-        const auto steering = juce::jlimit (-mostSteering, mostSteering, share);
+        // What they ran on past a position that stood still, where the host
+        // then went on from that position (it lost a block), they take back
+        // at once by holding still, which makes no edge steeper.
+        // A host that counts in coarser ticks than the finest rounds its
+        // positions down to them: one ahead of the bands by more than half
+        // a tick shows them behind the host's clock, by that much at least.
+        const auto roundsDown = coarserBy > 0.0 && difference > 0.5 / ticksPerBeat;
+        const auto holdsBack = difference < -rounding && -difference <= leeway;
+        const auto share = std::abs (difference) <= rounding && ! roundsDown ? 0.0
+                         : holdsBack                                         ? difference
+                                                                             : juce::jmin (1.0, blockBeats / steeringBeats) * difference;
+        const auto steering = juce::jlimit (holdsBack ? -blockBeats : -mostSteering, mostSteering, share);
         bandPpq += steering;
         leeway = juce::jmin (leeway, std::abs (difference));
 
@@ -142,14 +160,25 @@ double HostTime::beatsOf (double numSamples, double sampleRate) const
     return numSamples * bpm / (60.0 * sampleRate);
 }
 
-bool HostTime::followPace (double sampleRate, double rounding, double tolerance)
+HostTime::Movement HostTime::followPace (double sampleRate, double rounding, double tolerance)
 {
     const auto step = ppqPosition - movedPpq;
 
     // A position that has not moved since it last did stands still once the
-    // samples since would have moved it beyond the tolerance.
-    if (hasMoved && std::abs (step) <= rounding)
-        return beatsOf (samplesSinceMoved, sampleRate) > tolerance;
+    // samples since would have moved it beyond the tolerance; on a coarse
+    // grid a tick is a move. The very same
+    // position given again before the samples its last step took have
+    // passed is a host's block split into pieces, every piece given the
+    // block's position: it is stale, and says nothing of the host's clock.
+    const auto coarse = ticks.perBeat() < HostTicks::finestPerBeat;
+
+    if (hasMoved && std::abs (step) <= (coarse ? 0.5 / ticks.perBeat() : rounding))
+    {
+        if (step == 0.0 && samplesSinceMoved < lastStepSamples)
+            return Movement::stale;
+
+        return beatsOf (samplesSinceMoved, sampleRate) > tolerance ? Movement::standsStill : Movement::follows;
+    }
 
     // A step at another pace than the one before, beyond what rounding
     // explains, is a loop, a locate or the end of a stand: the positions
@@ -170,16 +199,20 @@ bool HostTime::followPace (double sampleRate, double rounding, double tolerance)
     {
         const auto reference = hasTempo ? reportedBpm : bpm;
 
-        if (const auto measured = pace.keeps (reference, rounding) ? reference : pace.latestPace(); isUsableTempo (measured))
+        if (const auto measured = pace.keeps (reference, rounding) ? reference : pace.latestPace (rounding); isUsableTempo (measured))
             bpm = measured;
     }
 
+    // The samples a step took are a host's block, unless the step ended a
+    // stand and moved on by less than they would have at the bands' pace.
+    const auto atPace = std::abs (step - beatsOf (samplesSinceMoved, sampleRate)) <= tolerance + steadyStepShare * std::abs (step);
+    lastStepSamples = hasMoved && (standingBlocks == 0 || atPace) ? samplesSinceMoved : 0.0;
     hasStep = hasMoved && samplesSinceMoved > 0.0;
     movedPerSample = hasStep ? step / samplesSinceMoved : 0.0;
     movedPpq = ppqPosition;
     samplesSinceMoved = 0.0;
     hasMoved = true;
-    return false;
+    return Movement::follows;
 }
 
 bool HostTime::takeNoteValueChanges (const Oscillators& oscillators)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/HostPace.h"
+#include "engine/HostTicks.h"
 #include "engine/Parameters.h"
 #include "engine/WavetableLfo.h"
 
@@ -36,7 +37,12 @@ namespace audio_plugin
 
     A host that plays while its position stands still is followed: the bands
     run on through a block that repeats the position before, and stand while
-    it stays, then take up what they ran on gradually once it moves again. */
+    it stays; once it moves again they take up what they ran on, by holding
+    still where the host went on from where it stood (it lost a block). A
+    position given again to the later pieces of a block that the host splits
+    is stale, and the bands run on through those pieces. Where a host counts
+    its positions in coarser ticks than most (see HostTicks), a difference
+    within its tick is its rounding. */
 class HostTime
 {
 public:
@@ -66,13 +72,13 @@ public:
     /** The fastest tempo a host offers; a faster one is no tempo at all. */
     static constexpr double maxBpm = 1000.0;
 
-    /** Hosts round their positions to as little as a tick of 1/1920 beat,
+    /** Hosts round their positions to ticks of their own (see HostTicks),
         and may report them a sample or two early or late, as may be the
-        position the bands were last placed at. A difference within a tick
-        and jitterSamples is such rounding and is left alone; one within
-        toleratedTicks and jitterSamples is taken up gradually; a larger one
-        is a jump. */
-    static constexpr double ticksPerBeat = 1920.0;
+        position the bands were last placed at. A difference within the
+        host's tick and jitterSamples is such rounding and is left alone; one
+        within toleratedTicks of the finest tick, what the host's coarser
+        tick adds, and jitterSamples is taken up gradually; a larger one is
+        a jump. */
     static constexpr double jitterSamples = 2.5;
     static constexpr double toleratedTicks = 3.0;
 
@@ -85,7 +91,16 @@ public:
 private:
     bool takeNoteValueChanges (const Oscillators& oscillators);
     double beatsOf (double numSamples, double sampleRate) const;
-    bool followPace (double sampleRate, double rounding, double tolerance);
+    /** How the host's position moves in this block: on (or not yet long
+        enough still to tell), stale, or standing still. */
+    enum class Movement
+    {
+        follows,
+        stale,
+        standsStill
+    };
+
+    Movement followPace (double sampleRate, double rounding, double tolerance);
     void steer (WavetableLfo& oscillator, double blockBeats, double tolerance, int numSamples) const;
 
     static constexpr double defaultBpm = 120.0;
@@ -108,13 +123,16 @@ private:
     double bandPpq = 0.0;
 
     // Where the host's position last moved while playing, the samples
-    // processed since, and how far it moved a sample in the step there.
+    // processed since, how far it moved a sample in the step there, and the
+    // samples that step took, unless it ended a stand.
     double movedPpq = 0.0;
     double samplesSinceMoved = 0.0;
     bool hasMoved = false;
     double movedPerSample = 0.0;
+    double lastStepSamples = 0.0;
     bool hasStep = false;
     HostPace pace;
+    HostTicks ticks;
 
     // For how many blocks the host's position has stood still, and how far
     // the bands ran on past it, which they may take up gradually.

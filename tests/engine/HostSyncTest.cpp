@@ -96,11 +96,16 @@ struct HostSync : testing::Test
         buffer.clear();
     }
 
-    /** Processes one block at the transport's position, then moves the
+    /** Processes one block at the transport's position, in pieces of so many
+        samples that the play head gives that position each, then moves the
         transport on by it when it plays. */
-    void processBlock()
+    void processBlock (int pieceSamples = std::numeric_limits<int>::max())
     {
-        processor.processBlock (buffer, midi);
+        for (int start = 0; start < blockSize; start += pieceSamples)
+        {
+            juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), 1, start, juce::jmin (pieceSamples, blockSize - start));
+            processor.processBlock (piece, midi);
+        }
 
         if (transport.playing)
             transport.ppq = transport.ppqAfter (blockSize, sampleRate);
@@ -190,7 +195,12 @@ struct StrayingHost
     HostClock clock = HostClock::steady;
 
     /** The fastest tempo the host plays at. */
-    double fastestBpm() const { return clock == HostClock::ramps ? testing_support::fastestRampedBpm : bpm; }
+    double fastestBpm() const { return ramps() ? testing_support::fastestRampedBpm : bpm; }
+
+    bool ramps() const { return clock == HostClock::ramps || clock == HostClock::turns; }
+
+    /** The host's tick in beats, 0 where it reports exact positions. */
+    double tick() const { return ticksPerBeat > 0.0 ? 1.0 / ticksPerBeat : 0.0; }
 };
 
 void PrintTo (const StrayingHost& host, std::ostream* stream)
@@ -232,15 +242,25 @@ struct HostSyncWithAStrayingHost : HostSync, testing::WithParamInterface<Strayin
         if (host.clock == HostClock::ramps && transport.playing)
             std::tie (transport.bpm, transport.wrongBpm) = testing_support::rampedTempo (transport.ppq);
 
+        if (host.clock == HostClock::turns && transport.playing)
+            transport.bpm = testing_support::turningTempo (transport.ppq);
+
         const auto standsStill = stalls && host.clock == HostClock::standsStill && blocksPlayed % blocksOf (10.0) >= blocksOf (9.0);
-        const auto repeats = stalls && host.clock == HostClock::repeatsAPosition && blocksPlayed % 50 == 49;
+        const auto repeatsEvery50 = host.clock == HostClock::repeatsAPosition || host.clock == HostClock::losesABlock;
+        const auto repeats = stalls && repeatsEvery50 && blocksPlayed % 50 == 49;
+        const auto losesABlock = repeats && host.clock == HostClock::losesABlock;
+
+        // A host that loses a block goes on from the position it repeats.
+        if (losesABlock)
+            transport.ppq = lastPpq;
+
         transport.offBeats = repeats ? lastPpq - transport.ppq : transport.offBeats;
         lastPpq = transport.ppq;
-        blocksSinceStill = standsStill ? 0 : blocksSinceStill + 1;
+        blocksSinceStill = standsStill || losesABlock ? 0 : blocksSinceStill + 1;
         ++blocksPlayed;
 
         juce::FloatVectorOperations::fill (buffer.getWritePointer (0), level, blockSize);
-        processBlock();
+        processBlock (host.clock == HostClock::splitsBlocks ? testing_support::splitPieceSamples : blockSize);
 
         if (standsStill)
             transport.ppq = lastPpq;
@@ -263,8 +283,9 @@ struct HostSyncWithAStrayingHost : HostSync, testing::WithParamInterface<Strayin
     int blocksOf (double seconds) const { return (int) (seconds * sampleRate) / blockSize; }
 
     /** Whether the bands had time to rejoin the beat since the host's
-        position last stood still. */
-    bool rejoined() const { return blocksSinceStill > blocksOf (0.25); }
+        position last stood still; a lost block is known from the block
+        after it, and taken up within it. */
+    bool rejoined() const { return blocksSinceStill > (GetParam().clock == HostClock::losesABlock ? 0 : blocksOf (0.25)); }
 
     bool stalls = false;
     int blocksPlayed = 0, blocksSinceStill = 0;
@@ -464,12 +485,14 @@ TEST_P (HostSyncWithAStrayingHost, KeepsTheBeatWithoutSteps)
         processLevel();
 
     auto syncedStep = 0.0f;
-    auto worstOffBeat = 0.0;
+    auto worstOffBeat = 0.0, paceOff = 0.0;
     stalls = true;
 
     for (int block = 0; block < blocksOf (600.0); ++block)
     {
+        const auto playedBpm = transport.bpm;
         syncedStep = juce::jmax (syncedStep, processLevel());
+        paceOff += std::abs (processor.bandLfos[0].bpm.load() / playedBpm - 1.0);
 
         if (rejoined())
             worstOffBeat = juce::jmax (worstOffBeat, offBeat());
@@ -479,14 +502,20 @@ TEST_P (HostSyncWithAStrayingHost, KeepsTheBeatWithoutSteps)
     EXPECT_LT (worstOffBeat, 0.01) << "over 10 minutes";
     RecordProperty ("worstOffBeatInCycles", juce::String (worstOffBeat, 6).toStdString());
 
+    // Through a ramp the bands go at the pace the host's positions keep
+    // where they are, not where they were a beat before.
+    paceOff /= blocksOf (600.0);
+    EXPECT_LT (paceOff, 1.0e-3) << "the bands' pace against the host's, on average";
+    RecordProperty ("meanPaceOff", juce::String (paceOff, 6).toStdString());
+
     // Every pass of a loop finds each band where the first pass found it:
     // how far ahead of the beat they are spreads over no more than that.
     // A loop over a ramp changes the pace at every pass, which the bands
     // cannot know before the positions show it: that loop is played where the
     // tempo holds, from the end of a ramp on.
     constexpr double loopLength = 3.5;
-    const auto ramps = GetParam().clock == HostClock::ramps;
-    const auto loopStart = ramps ? 96.0 * std::ceil (transport.ppq / 96.0) + 40.0 : std::ceil (transport.ppq);
+    const auto ramps = GetParam().ramps();
+    const auto loopStart = ramps ? 96.0 * std::ceil (transport.ppq / 96.0) + testing_support::tempoHoldsFrom (GetParam().clock) : std::ceil (transport.ppq);
     transport.ppq = ramps ? loopStart - 1.0 : loopStart;
 
     while (transport.ppq < loopStart)
@@ -513,8 +542,10 @@ TEST_P (HostSyncWithAStrayingHost, KeepsTheBeatWithoutSteps)
         }
     }
 
+    // A host that counts in ticks coarser than that jumps to a position
+    // known to a tick.
     for (size_t band = 0; band < lowest.size(); ++band)
-        EXPECT_LT (highest[band] - lowest[band], 1.0e-3) << "band " << band << " over the loop's passes";
+        EXPECT_LT (highest[band] - lowest[band], juce::jmax (1.0e-3, GetParam().tick())) << "band " << band << " over the loop's passes";
 
     // A locate is followed from the block after it, and steadily afterwards,
     // whether a host's position moves far or hardly at all.
@@ -525,7 +556,7 @@ TEST_P (HostSyncWithAStrayingHost, KeepsTheBeatWithoutSteps)
         for (int block = 0; block < 20; ++block)
         {
             processLevel();
-            ASSERT_LT (offBeat(), 0.01) << "block " << block << " after a locate by " << locate;
+            ASSERT_LT (offBeat(), juce::jmax (0.01, GetParam().tick())) << "block " << block << " after a locate by " << locate;
         }
     }
 
@@ -562,4 +593,13 @@ INSTANTIATE_TEST_SUITE_P (Hosts,
                                            StrayingHost { "a clock 1.5 % fast", 121.8, 512, 0.0, 0, true, 120.0 },
                                            StrayingHost { "a clock 1 % slow", 118.8, 4096, 0.0, 0, true, 120.0 },
                                            StrayingHost { "stands still for a second", 120.0, 512, 0.0, 0, true, {}, HostClock::standsStill },
-                                           StrayingHost { "repeats a position", 120.0, 512, 0.0, 0, true, {}, HostClock::repeatsAPosition }));
+                                           StrayingHost { "repeats a position", 120.0, 512, 0.0, 0, true, {}, HostClock::repeatsAPosition },
+                                           StrayingHost { "rounds down to 1/960 beat", 120.0, 64, 960.0, 0, true, {} },
+                                           StrayingHost { "rounds down to 1/480 beat", 120.0, 512, 480.0, 0, true, {} },
+                                           StrayingHost { "rounds down to 1/480 beat", 120.0, 32, 480.0, 0, true, {} },
+                                           StrayingHost { "rounds down to 1/96 beat", 120.0, 512, 96.0, 0, true, {} },
+                                           StrayingHost { "rounds down to 1/96 beat", 120.0, 64, 96.0, 0, true, {} },
+                                           StrayingHost { "splits each block 200/200/112", 120.0, 512, 0.0, 0, true, {}, HostClock::splitsBlocks },
+                                           StrayingHost { "loses a block", 120.0, 512, 0.0, 0, true, {}, HostClock::losesABlock },
+                                           StrayingHost { "no tempo, a ramp that turns", 97.0, 512, 0.0, 0, false, {}, HostClock::turns },
+                                           StrayingHost { "no tempo, a ramp that turns", 97.0, 16, 0.0, 0, false, {}, HostClock::turns }));

@@ -12,6 +12,7 @@
 #include <pluginterfaces/vst/ivstunits.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <iterator>
@@ -128,15 +129,17 @@ public:
         if (! playing)
             return;
 
-        // The block after every 50th reports that one's position again; the
-        // position stands still through the last second of every ten.
+        // The block after every 50th reports that one's position again, and
+        // a host that loses a block goes on from it; the position stands
+        // still through the last second of every ten.
         heldPpq.reset();
         ++blocks;
 
         if (clock == testing_support::HostClock::repeatsAPosition && blocks % 50 == 0)
             heldPpq = ppq;
 
-        const auto stands = clock == testing_support::HostClock::standsStill && std::fmod (seconds, 10.0) >= 9.0;
+        const auto losesABlock = clock == testing_support::HostClock::losesABlock && blocks % 50 == 0;
+        const auto stands = losesABlock || (clock == testing_support::HostClock::standsStill && std::fmod (seconds, 10.0) >= 9.0);
         seconds += numSamples / sampleRate;
 
         if (! stands)
@@ -148,6 +151,9 @@ public:
         if (jitter != 0)
             samplesOff = random() % 2 == 0 ? jitter : -jitter;
     }
+
+    /** Where the host's clock is at the start of the block about to be processed. */
+    double position() const { return ppq; }
 
     double bpm = 120.0;
     std::optional<double> reportedBpm;
@@ -753,6 +759,13 @@ TEST_P (HostedPluginWithAStrayingHost, PlaysASyncedSquareWithoutSteps)
     juce::AudioBuffer<float> block (2, host.blockSize);
     juce::MidiBuffer midi;
     auto lastSample = 0.0f;
+    const auto pieceSamples = host.clock == testing_support::HostClock::splitsBlocks ? testing_support::splitPieceSamples : host.blockSize;
+
+    // Where in the host's beat the edges of the Square fall, the first of
+    // each way setting where they belong, and the farthest any falls from there.
+    constexpr float edgeLevel = 0.25f;
+    std::array<std::optional<double>, 2> edgePlaces;
+    auto worstEdgeOffBeat = 0.0;
 
     // The largest step between two samples over so many seconds.
     auto largestStep = [&] (double seconds) {
@@ -763,13 +776,31 @@ TEST_P (HostedPluginWithAStrayingHost, PlaysASyncedSquareWithoutSteps)
             for (int channel = 0; channel < block.getNumChannels(); ++channel)
                 juce::FloatVectorOperations::fill (block.getWritePointer (channel), 0.5f, host.blockSize);
 
-            plugin->processBlock (block, midi);
+            for (int start = 0; start < host.blockSize; start += pieceSamples)
+            {
+                juce::AudioBuffer<float> piece (block.getArrayOfWritePointers(), 2, start, juce::jmin (pieceSamples, host.blockSize - start));
+                plugin->processBlock (piece, midi);
+            }
+
+            const auto beatsPerSample = transport.bpm / (60.0 * sampleRate);
+            const auto blockPpq = transport.position();
             transport.advance (host.blockSize);
 
             for (int i = 0; i < host.blockSize; ++i)
             {
-                largest = juce::jmax (largest, std::abs (block.getSample (0, i) - lastSample));
-                lastSample = block.getSample (0, i);
+                const auto sample = block.getSample (0, i);
+                largest = juce::jmax (largest, std::abs (sample - lastSample));
+
+                if (transport.playing && (sample >= edgeLevel) != (lastSample >= edgeLevel) && i > 0)
+                {
+                    const auto ppq = blockPpq + (i - 1 + (edgeLevel - lastSample) / (sample - lastSample)) * beatsPerSample;
+                    auto& place = edgePlaces[sample >= edgeLevel ? 1 : 0];
+                    place = place.value_or (ppq);
+                    const auto off = ppq - *place;
+                    worstEdgeOffBeat = juce::jmax (worstEdgeOffBeat, std::abs (off - std::round (off)));
+                }
+
+                lastSample = sample;
             }
         }
 
@@ -792,6 +823,8 @@ TEST_P (HostedPluginWithAStrayingHost, PlaysASyncedSquareWithoutSteps)
     EXPECT_GT (freeStep, 0.0f);
     EXPECT_LE (syncedStep, 1.5f * freeStep);
     RecordProperty ("stepAgainstFree", juce::String (syncedStep / freeStep, 3).toStdString());
+    EXPECT_LT (worstEdgeOffBeat, 0.01);
+    RecordProperty ("worstEdgeOffBeatInCycles", juce::String (worstEdgeOffBeat, 6).toStdString());
 
     plugin->releaseResources();
 }
@@ -807,7 +840,10 @@ INSTANTIATE_TEST_SUITE_P (Hosts,
                                            StrayingHost { "a clock 1.5 % fast", 121.8, 512, 0.0, 0, 120.0 },
                                            StrayingHost { "a clock 1 % slow", 118.8, 4096, 0.0, 0, 120.0 },
                                            StrayingHost { "stands still for a second", 120.0, 512, 0.0, 0, {}, testing_support::HostClock::standsStill },
-                                           StrayingHost { "repeats a position", 120.0, 512, 0.0, 0, {}, testing_support::HostClock::repeatsAPosition }));
+                                           StrayingHost { "repeats a position", 120.0, 512, 0.0, 0, {}, testing_support::HostClock::repeatsAPosition },
+                                           StrayingHost { "rounds down to 1/96 beat", 120.0, 512, 96.0, 0 },
+                                           StrayingHost { "splits each block 200/200/112", 120.0, 512, 0.0, 0, {}, testing_support::HostClock::splitsBlocks },
+                                           StrayingHost { "loses a block", 120.0, 512, 0.0, 0, {}, testing_support::HostClock::losesABlock }));
 
 TEST_F (HostedPlugin, ADragOfACrossoverInTheEditorReachesTheHostAsOneGesture)
 {

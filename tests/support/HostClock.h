@@ -11,10 +11,16 @@ namespace testing_support
 enum class HostClock
 {
     steady,
-    ramps,           // Ardour's ramps, reporting each ramp's nominal tempo: see rampedTempo
-    standsStill,     // the position stands still for the last second of every ten
-    repeatsAPosition // every 50th block reports the position of the block before
+    ramps,            // Ardour's ramps, reporting each ramp's nominal tempo: see rampedTempo
+    standsStill,      // the position stands still for the last second of every ten
+    repeatsAPosition, // every 50th block reports the position of the block before
+    losesABlock,      // every 50th block reports the position of the block before, and the host goes on from it
+    splitsBlocks,     // each block is processed in pieces of 200, 200 and the rest, all given the block's position
+    turns             // a ramp that turns from rising to falling: see turningTempo
 };
+
+/** The samples of the pieces a host that splits blocks processes a block in. */
+constexpr int splitPieceSamples = 200;
 
 /** The fastest tempo of the ramps. */
 constexpr double fastestRampedBpm = 133.0;
@@ -34,4 +40,20 @@ inline std::pair<double, double> rampedTempo (double ppq)
 
     return { fastestRampedBpm - rise * along (56.0), beat < 88.0 ? fastestRampedBpm : slowest };
 }
+
+/** The tempo played at a position of a map that repeats every 96 beats: 97
+    BPM, a ramp to 133 over beats 8 to 40 that turns there into a ramp back
+    to 97 over beats 40 to 72, then 97. */
+inline double turningTempo (double ppq)
+{
+    constexpr double slowest = 97.0, rise = fastestRampedBpm - slowest;
+    const auto beat = ppq - 96.0 * std::floor (ppq / 96.0);
+    return slowest + rise * juce::jlimit (0.0, 1.0, 1.0 - std::abs (beat - 40.0) / 32.0);
+}
+
+/** The first beat of every 96 from which the tempo of a clock's map holds
+    for some beats, as far as a host's positions show: after the ramp for
+    ramps, whose host reports the new tempo there; for turns, whose host
+    reports none, once the positions of the last two beats all keep it. */
+inline double tempoHoldsFrom (HostClock clock) { return clock == HostClock::turns ? 76.0 : 40.0; }
 } // namespace testing_support
