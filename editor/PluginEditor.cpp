@@ -42,6 +42,11 @@ AudioPluginAudioProcessorEditor::AudioPluginAudioProcessorEditor (AudioPluginAud
         OwnXErrorFilter::install();
         hostKeyboardFocus.emplace (*this);
     }
+
+    // The standalone program's window holds the editor and the program's own
+    // bars, and has no other size.
+    if (processorToEdit.wrapperType == juce::AudioProcessor::wrapperType_Standalone)
+        fixedSizeHints.emplace (*this);
 }
 
 AudioPluginAudioProcessorEditor::~AudioPluginAudioProcessorEditor()

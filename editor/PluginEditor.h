@@ -5,7 +5,9 @@
 #include "editor/TopBanner.h"
 #include "editor/displays/WindowWrapperFrequency.h"
 #include "editor/displays/WindowWrapperOscilloscope.h"
+#include "editor/x11/FixedSizeHints.h"
 #include "editor/x11/HostKeyboardFocus.h"
+#include "editor/x11/QueuedXEventPump.h"
 #include "engine/PluginProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -25,7 +27,9 @@ namespace audio_plugin
 
     Inside a VST3 host the keyboard stays with the host's window, except while a
     label is being typed into, and the X errors of the plug-in's own connection
-    never reach the host. */
+    never reach the host. In the standalone program the window manager keeps the
+    program's window at its size. In a host and on its own, the window is drawn
+    again as soon as a dialog or menu over it closes. */
 class AudioPluginAudioProcessorEditor : public juce::AudioProcessorEditor
 {
 public:
@@ -51,6 +55,8 @@ private:
     void layoutChildren();
 
     std::optional<HostKeyboardFocus> hostKeyboardFocus;
+    std::optional<FixedSizeHints> fixedSizeHints;
+    QueuedXEventPump queuedXEventPump { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioPluginAudioProcessorEditor)
 };

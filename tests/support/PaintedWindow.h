@@ -5,6 +5,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <functional>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -23,11 +24,16 @@ public:
         return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
     }
 
-    explicit PaintedWindow (juce::Component& content)
+    /** A top-level window, or one inside another program's window, as a host shows
+        a plug-in's editor. An opaque window has the X server's own depth, as a
+        program's main window has; the server keeps the covered contents of a window
+        with an alpha channel itself and never asks it to draw them again. */
+    explicit PaintedWindow (juce::Component& content, bool opaque = false, void* nativeParent = nullptr)
     {
+        setOpaque (opaque);
         setSize (content.getWidth(), content.getHeight());
         addAndMakeVisible (content);
-        addToDesktop (0);
+        addToDesktop (0, nativeParent);
         setVisible (true);
     }
 
@@ -63,6 +69,12 @@ public:
     }
 
     bool hasPainted() const { return ! painted.isEmpty(); }
+
+    /** Whether a single paint pass has covered the whole area. */
+    bool hasPaintedAll (juce::Rectangle<int> area) const
+    {
+        return std::any_of (painted.begin(), painted.end(), [area] (auto pass) { return pass.contains (area); });
+    }
 
     /** Runs the message loop until nothing has been painted for a while (fades
         and first paints over), however late a busy machine runs the timers. */
