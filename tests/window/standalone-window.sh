@@ -155,6 +155,11 @@ find_settings() {
     [ -n "$settings" ]
 }
 wait_until find_settings || fail "the audio settings did not open from the muted-input bar"
+# A click counts once the window manager has made the settings the active window.
+settings_active() {
+    xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | grep -qi "$(printf '0x%x' "$settings")\$"
+}
+wait_until settings_active || fail "the window manager did not make the audio settings the active window"
 xdotool mousemove --window "$settings" "$mute_toggle_x" "$mute_toggle_y" click 1
 expected_height=$((expected_height - muted_input_bar_height))
 wait_until has_size "$window" "$expected_width x $expected_height" \
