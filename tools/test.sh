@@ -21,7 +21,7 @@ case "${1:-}" in
     --thread-sanitize)
         build="$root/build-tsan"
         options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRAVELIN_THREAD_SANITIZE=ON)
-        threadTests=(tests/engine/EngineTests tests/window/ConcurrentUseTests)
+        threadTests=(EngineTests ConcurrentUseTests)
         ;;
 esac
 
@@ -34,11 +34,12 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 
 if [ ${#threadTests[@]} -gt 0 ]; then
-    cmake --build "$build" --parallel "$(nproc)" --target "${threadTests[@]##*/}"
+    cmake --build "$build" --parallel "$(nproc)" --target "${threadTests[@]}"
     cd "$build"
-    for test in "${threadTests[@]}"; do
-        xvfb-run -a -s "-screen 0 1280x1024x24" "./$test"
-    done
+    # One test a process, side by side: one after another, the engine's long
+    # songs and straying hosts take most of half an hour under ThreadSanitizer.
+    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --no-tests=error --parallel "$(nproc)" -L engine
+    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --no-tests=error -R '^ConcurrentUse\.'
     exit 0
 fi
 
