@@ -166,10 +166,10 @@ HostTime::Movement HostTime::followPace (double sampleRate, double rounding, dou
 
     // A position that has not moved since it last did stands still once the
     // samples since would have moved it beyond the tolerance; on a coarse
-    // grid a tick is a move. The very same
-    // position given again before the samples its last step took have
-    // passed is a host's block split into pieces, every piece given the
-    // block's position: it is stale, and says nothing of the host's clock.
+    // grid a tick is a move. The very same position given again before the
+    // samples its last step took have passed is a host's block split into
+    // pieces, every piece given the block's position: it is stale, and says
+    // nothing of the host's clock.
     const auto coarse = ticks.perBeat() < HostTicks::finestPerBeat;
 
     if (hasMoved && std::abs (step) <= (coarse ? 0.5 / ticks.perBeat() : rounding))

@@ -24,7 +24,9 @@ enum class Render
     offline
 };
 
-void PrintTo (Render render, std::ostream* stream) { *stream << (render == Render::live ? "live" : "offline"); }
+const char* nameOf (Render render) { return render == Render::live ? "Live" : "Offline"; }
+
+void PrintTo (Render render, std::ostream* stream) { *stream << nameOf (render); }
 
 /** A host playing at 120 BPM from the start, its position moving on with every block. */
 struct PlayingHost : juce::AudioPlayHead
@@ -246,8 +248,7 @@ TEST_P (ChangeWithoutClick, AutomationMovedEveryBlockDoesNotZipper)
 INSTANTIATE_TEST_SUITE_P (BlocksAndRenders, ChangeWithoutClick,
                           testing::Combine (testing::Values (512, 64), testing::Values (Render::live, Render::offline)),
                           [] (const testing::TestParamInfo<std::tuple<int, Render>>& param) {
-    return "Blocks" + std::to_string (std::get<0> (param.param))
-         + (std::get<1> (param.param) == Render::live ? "Live" : "Offline");
+    return "Blocks" + std::to_string (std::get<0> (param.param)) + nameOf (std::get<1> (param.param));
 });
 
 TEST (Transition, MovesWithoutAStepEndsExactlyAndTurnsRoundWhereItIs)
